@@ -1,0 +1,69 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace ww::app {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out, T minimum) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= minimum;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: wallwatch [options]\n"
+           "\n"
+           "  --headless         play without a window (for tests, simulation, benchmarks)\n"
+           "  --frames N         run N frames at a fixed 1/60 s step, then exit\n"
+           "  --level N          start in battle level N instead of the main menu\n"
+           "  --seed S           seed the game's randomness (same seed, same battle)\n"
+           "  --data-dir DIR     keep the save file in DIR\n"
+           "                     (default: $XDG_DATA_HOME/wallwatch or ~/.local/share/wallwatch)\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* flag) -> const std::string* {
+            if (i + 1 >= args.size()) return nullptr;
+            (void)flag;
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("--frames");
+            if (!v || !ParseNumber(*v, o.frames, 0))
+                return fail("--frames needs a whole number of frames (0 or more)");
+        } else if (a == "--level") {
+            const std::string* v = value("--level");
+            if (!v || !ParseNumber(*v, o.level, 0))
+                return fail("--level needs a level number (0 or more)");
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v || !ParseNumber(*v, o.seed, std::uint32_t(0)))
+                return fail("--seed needs a whole number");
+            o.seedGiven = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("--data-dir");
+            if (!v || v->empty()) return fail("--data-dir needs a folder");
+            o.dataDir = *v;
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    return {o, {}};
+}
+
+}  // namespace ww::app

@@ -1,0 +1,29 @@
+#pragma once
+// Command-line flags of the wallwatch program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ww::app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    int frames = -1;  // headless: frames to run; -1 runs until the game quits
+    std::uint32_t seed = 0;
+    bool seedGiven = false;
+    int level = -1;  // start in "Level N" instead of the main menu
+    std::string dataDir;  // where the save file lives
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace ww::app

@@ -1,0 +1,68 @@
+// Runs the real program, as a player or a script would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunProgram(const std::string& args) {
+    const char* program = std::getenv("WALLWATCH_PROGRAM");
+    if (!program) program = "build/wallwatch";
+    auto dir = std::filesystem::temp_directory_path() / ("ww-cli-" + std::to_string(::getpid()));
+    std::string cmd = std::string(program) + " --data-dir " + dir.string() + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+TEST(CommandLine, HeadlessRunsTheGivenFramesAndExitsCleanly) {
+    RunResult r = RunProgram("--headless --frames 120 --seed 3");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frames 120"), std::string::npos) << r.output;
+}
+
+struct BadFlag {
+    const char* args;
+    const char* message;
+};
+
+class CommandLineErrors : public ::testing::TestWithParam<BadFlag> {};
+
+TEST_P(CommandLineErrors, AreReportedWithStatusTwo) {
+    RunResult r = RunProgram(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, CommandLineErrors,
+                         ::testing::Values(BadFlag{"--bogus", "unknown option '--bogus'"},
+                                           BadFlag{"--headless --frames", "--frames needs"},
+                                           BadFlag{"--frames ten", "--frames needs"},
+                                           BadFlag{"--seed -4", "--seed needs"}));
+
+TEST(CommandLine, HelpAndVersionAnswerAndExitZero) {
+    RunResult help = RunProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    RunResult version = RunProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("wallwatch ", 0), 0u) << version.output;
+}
+
+}  // namespace
