@@ -1,0 +1,31 @@
+#pragma once
+// A scene label that shows the text of its key (`param`) in the current
+// language: filled when it starts and again whenever a manager loads a new
+// table. Without a manager or table the label keeps what it had.
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+#include "platform/ui/widgets.h"
+#include "profile/language_manager.h"
+
+namespace ww {
+
+class TranslatedText : public Component {
+public:
+    Ref<LanguageManager> lang;
+    Ref<Text> myText;  // the label on the same object, found at start when not set
+    std::string param;
+
+    void Start() override;
+    void OnLanguageChange();
+
+private:
+    Subscription<const std::string&> languageChanged_;
+};
+
+// Fills `label` with `key`'s text from `lang` (re-taken from the live manager
+// when it is gone). False, leaving the label as it is, without a table.
+bool FillTranslatedLabel(Ref<LanguageManager>& lang, Ref<Text>& label, const std::string& key);
+
+}  // namespace ww
