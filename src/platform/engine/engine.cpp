@@ -109,15 +109,16 @@ void Engine::Step(float deltaTime) {
     RunStarts();
     RunFixedSteps();
     RunUpdates();
-    for (auto& s : systems_) s->OnUpdate();
+    // By index: a system may add another one (the first collider creates the physics world).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnUpdate();
     ResumeRoutines(false);
     RunLateUpdates();
     ResumeRoutines(true);
     FlushDestroys();
-    for (auto& s : systems_) s->OnEndOfFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
     inFrame_ = false;
     LoadPendingScene();
-    for (auto& s : systems_) s->OnRender();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
 }
 
 void Engine::RunStarts() {
@@ -148,7 +149,7 @@ void Engine::RunFixedSteps() {
             Component* c = fixedUpdaters_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
-        for (auto& s : systems_) s->OnFixedStep(step);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(step);
         Time::deltaTime = frameDelta;
     }
 }
