@@ -1,0 +1,115 @@
+#pragma once
+// What the physics world keeps per collider, shared by the world, the
+// queries and the components. Not for game code.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/physics.h"
+
+namespace ww {
+
+enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic };
+
+// The scaled dimensions a Bullet shape was built from; a change rebuilds it.
+struct ShapeDims {
+    int type = -1;
+    Vec3 a{0, 0, 0};  // box: half extents; sphere: radius in x; capsule: radius, half length, axis
+    bool operator==(const ShapeDims&) const = default;
+};
+
+struct BodyProxy {
+    Collider* collider = nullptr;              // valid while registered
+    const CapsuleCollider* capsule = nullptr;  // the same collider when it is a capsule
+    GameObject* gameObject = nullptr;
+    std::uint32_t serial = 0;  // unique per registration: names pairs across steps
+    std::size_t index = 0;     // position in the world's list
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    WorldShape world;  // exact shape as of the last sync
+    ShapeDims dims;
+    Ref<Rigidbody> rigidbody;  // the attached one, resolved when bodies change
+    BodyKind kind = BodyKind::Static;
+    bool moved = false;    // a static collider that code moved: kinematic from now on
+    bool primary = false;  // the body collider of a simulated Rigidbody
+    bool trigger = false;
+    int layer = 0;
+    // The transform as last synced or written back, to notice code moving it.
+    Vec3 lastPosition{0, 0, 0};
+    Quat lastRotation{1, 0, 0, 0};
+    Vec3 lastScale{1, 1, 1};
+    Vec3 preStepVelocity{0, 0, 0};
+    float lastMass = -1;
+};
+
+inline BodyProxy* ProxyOf(const btCollisionObject* object) {
+    return static_cast<BodyProxy*>(object->getUserPointer());
+}
+
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// One callback to deliver once the step is over.
+struct PendingCallback {
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+    Ref<Collider> self, other;
+    Vec3 relativeVelocity{0, 0, 0};
+    std::vector<ContactPoint> contacts;
+};
+
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl() override;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+    void ResolveBodies();
+    void SyncAll();
+    void SyncProxy(BodyProxy& p);
+    void ApplyRigidbodyInputs(BodyProxy& p, bool teleported);
+    void IntegrateLooseBodies(float dt);
+    void WriteBack();
+    void DetectTriggers(std::vector<PendingCallback>& out);
+    void DetectContacts(std::vector<PendingCallback>& out);
+    void Dispatch(const std::vector<PendingCallback>& callbacks);
+    void RebuildShape(BodyProxy& p);
+    void Configure(BodyProxy& p, BodyKind kind);
+    BodyKind KindOf(const BodyProxy& p) const;
+    Vec3 VelocityOf(const BodyProxy& p) const;
+    void ForgetPairsOf(std::uint32_t serial);
+
+    PhysicsWorld& owner;
+    // Bullet's parts in the order they are built; members die in reverse.
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::vector<std::unique_ptr<BodyProxy>> proxies;
+    std::vector<Ref<Rigidbody>> rigidbodies;
+    bool bodiesDirty = false;  // a Rigidbody came or went: attachments are resolved again
+    bool matrixDirty = false;  // the collision matrix changed: every pair is found again
+    std::uint32_t nextSerial = 1;
+    struct PairState {
+        Ref<Collider> a, b;
+    };
+    // Pairs by serials (smaller first): overlapping trigger pairs, touching solid pairs.
+    std::unordered_map<std::uint64_t, PairState> triggerPairs, touchingPairs;
+};
+
+}  // namespace ww
