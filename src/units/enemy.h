@@ -1,13 +1,23 @@
 #pragma once
 // An enemy unit. Only the operations the battle controller calls exist so far;
 // targeting, re-planning and death come with the enemy behaviour.
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
 #include "units/basic_ai.h"
 
 namespace ww {
 
+class TargetAreas;
+
 class Enemy : public BasicAI {
 public:
+    // The waypoint area the enemy walks through next, and the point in it.
+    Ref<TargetAreas> targetArea;
+    Vec3 targetAreaPositon{0, 0, 0};
+    bool isRetarded = false;  // has passed an area: prefers walls from now on
+
     void Die(bool /*earnCoins*/) override {}         // death and payout come later
+    void DesativarInimigo() {}                         // leaving without payout comes later
     void SetState_Idle() {}                          // standing still comes later
     void CalculateState(bool /*checkIfIsStuck*/) {}  // re-planning comes later
     // Whether the current target is the village; target tracking comes later.

@@ -1,0 +1,20 @@
+#include "battle/game_over_trigger.h"
+
+#include "battle/village_lifes_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/physics.h"
+#include "units/enemy.h"
+
+namespace ww {
+
+void GameOverTrigger::Start() {
+    if (auto* collider = GetComponent<Collider>()) collider->isTrigger = true;
+}
+
+void GameOverTrigger::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("Enemy")) return;
+    if (VillageLifesController::instance) VillageLifesController::instance->LostOneLife();
+    if (Enemy* enemy = other.GetComponent<Enemy>()) enemy->DesativarInimigo();
+}
+
+}  // namespace ww
