@@ -430,7 +430,10 @@ void Engine::PruneLists() {
 }
 
 void Engine::LoadPendingScene() {
-    if (inFrame_ || scenes_.pending_.empty()) return;
+    // A load asked for while a scene is being built (a builder that gives up
+    // and goes to the menu) waits until that build has finished.
+    if (inFrame_ || loadingScene_ || scenes_.pending_.empty()) return;
+    loadingScene_ = true;
     std::string name = std::exchange(scenes_.pending_, {});
     // Unload: everything that was not marked to survive scene changes.
     std::vector<GameObject*> doomed;
@@ -447,6 +450,8 @@ void Engine::LoadPendingScene() {
         EndBuild();
     }
     scenes_.sceneLoaded.Raise(name);
+    loadingScene_ = false;
+    LoadPendingScene();
 }
 
 // ---------------------------------------------------------------- application

@@ -153,6 +153,7 @@ private:
     int buildDepth_ = 0;
     int frame_ = 0;
     bool inFrame_ = false;
+    bool loadingScene_ = false;
     bool quitRequested_ = false;
     bool listsDirty_ = false;
 };

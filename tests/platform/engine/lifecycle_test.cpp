@@ -117,6 +117,20 @@ TEST_F(LifecycleTest, LoadRequestedInsideAFrameHappensAtItsEnd) {
     EXPECT_EQ(GameObject::Find("a"), nullptr);
 }
 
+TEST_F(LifecycleTest, ABuilderThatGivesUpLoadsTheNextSceneAfterItsOwnBuild) {
+    engine->scenes().Register("Menu", [&] { Make("menu"); });
+    engine->scenes().Register("Broken level", [&] {
+        Make("half built");
+        Engine::current().scenes().LoadScene("Menu");
+        Make("rest of the level");  // the builder still runs to its end safely
+    });
+    engine->scenes().LoadScene("Broken level");
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Menu");
+    EXPECT_NE(GameObject::Find("menu"), nullptr);
+    EXPECT_EQ(GameObject::Find("half built"), nullptr);
+    EXPECT_EQ(GameObject::Find("rest of the level"), nullptr);
+}
+
 TEST_F(LifecycleTest, UnknownSceneIsAnErrorNotACrash) {
     LogCapture log;
     EXPECT_FALSE(engine->scenes().LoadScene("Nowhere"));
