@@ -1,0 +1,623 @@
+// Reading the level files. The only file that includes the JSON library, whose
+// header is slow to compile. A problem is thrown as a DataError from where it
+// is found and turned into "<file>: <section>: <problem>" at the top.
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "scenes/level_data.h"
+
+namespace ww {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kFormatVersion = 1;
+
+struct DataError {
+    std::string where;
+    std::string what;
+};
+
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string Indexed(const std::string& where, const char* key, std::size_t i) {
+    std::string base = where.empty() ? key : where + "." + key;
+    return base + "[" + std::to_string(i) + "]";
+}
+
+// One JSON object being read. Every key must be read or be "comment": a typo
+// in a field name is reported instead of silently taking a default.
+class Object {
+public:
+    Object(const json& j, std::string where) : j_(j), where_(std::move(where)) {
+        if (!j_.is_object()) Fail("must be an object, not " + TypeOf(j_));
+    }
+
+    const std::string& where() const { return where_; }
+    [[noreturn]] void Fail(const std::string& what) const { throw DataError{where_, what}; }
+
+    bool Has(const char* key) const { return j_.contains(key); }
+
+    const json& Required(const char* key) {
+        auto it = j_.find(key);
+        if (it == j_.end()) Fail("missing field " + Quoted(key));
+        read_.insert(key);
+        return *it;
+    }
+    const json* Optional(const char* key) {
+        auto it = j_.find(key);
+        if (it == j_.end()) return nullptr;
+        read_.insert(key);
+        return &*it;
+    }
+
+    float Number(const char* key) { return ToNumber(key, Required(key)); }
+    float Number(const char* key, float fallback) {
+        const json* v = Optional(key);
+        return v ? ToNumber(key, *v) : fallback;
+    }
+    float Positive(const char* key) {
+        float v = Number(key);
+        if (!(v > 0)) Fail("field " + Quoted(key) + " must be above 0");
+        return v;
+    }
+    std::int32_t Int(const char* key) { return ToInt(key, Required(key)); }
+    std::int32_t Int(const char* key, std::int32_t fallback) {
+        const json* v = Optional(key);
+        return v ? ToInt(key, *v) : fallback;
+    }
+    bool Bool(const char* key, bool fallback) {
+        const json* v = Optional(key);
+        if (!v) return fallback;
+        if (!v->is_boolean()) WrongType(key, "true or false", *v);
+        return v->get<bool>();
+    }
+    std::string String(const char* key) { return ToString(key, Required(key)); }
+    std::string String(const char* key, const std::string& fallback) {
+        const json* v = Optional(key);
+        return v ? ToString(key, *v) : fallback;
+    }
+    Vec3 Point(const char* key) { return ToVec3(key, Required(key)); }
+    Vec2 PointXZ(const char* key) {
+        std::vector<float> v = Numbers(key, Required(key), 2);
+        return {v[0], v[1]};
+    }
+
+    Object Child(const char* key) {
+        return Object(Required(key), where_.empty() ? key : where_ + "." + key);
+    }
+
+    // Each element of an array field, with its section name ("walls[2]").
+    std::vector<std::pair<const json*, std::string>> Items(const char* key, bool required) {
+        const json* v = required ? &Required(key) : Optional(key);
+        std::vector<std::pair<const json*, std::string>> items;
+        if (!v) return items;
+        if (!v->is_array()) WrongType(key, "an array", *v);
+        for (std::size_t i = 0; i < v->size(); ++i)
+            items.emplace_back(&(*v)[i], Indexed(where_, key, i));
+        return items;
+    }
+
+    void Finish() const {
+        for (auto it = j_.begin(); it != j_.end(); ++it)
+            if (it.key() != "comment" && !read_.count(it.key()))
+                Fail("unknown field " + Quoted(it.key()));
+    }
+
+    static std::string TypeOf(const json& v) {
+        if (v.is_number_integer() || v.is_number_unsigned()) return "an integer";
+        if (v.is_number()) return "a number";
+        if (v.is_string()) return "a string";
+        if (v.is_boolean()) return "a boolean";
+        if (v.is_array()) return "an array";
+        if (v.is_object()) return "an object";
+        return "null";
+    }
+
+    [[noreturn]] void WrongType(const char* key, const std::string& expected, const json& v) const {
+        Fail("field " + Quoted(key) + " must be " + expected + ", not " + TypeOf(v));
+    }
+
+    float ToNumber(const char* key, const json& v) const {
+        if (!v.is_number()) WrongType(key, "a number", v);
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+            Fail("field " + Quoted(key) + " is out of range");
+        return float(d);
+    }
+
+    std::int32_t ToInt(const char* key, const json& v) const {
+        if (!v.is_number()) WrongType(key, "an integer", v);
+        double d = v.get<double>();
+        if (d != std::floor(d)) WrongType(key, "an integer", v);
+        if (d < std::numeric_limits<std::int32_t>::min() ||
+            d > std::numeric_limits<std::int32_t>::max())
+            Fail("field " + Quoted(key) + " is out of range");
+        return std::int32_t(d);
+    }
+
+    std::string ToString(const char* key, const json& v) const {
+        if (!v.is_string()) WrongType(key, "a string", v);
+        return v.get<std::string>();
+    }
+
+    std::vector<float> Numbers(const char* key, const json& v, std::size_t count) const {
+        std::string expected = "an array of " + std::to_string(count) + " numbers";
+        if (!v.is_array() || v.size() != count) WrongType(key, expected, v);
+        std::vector<float> out;
+        for (const json& e : v) {
+            if (!e.is_number()) WrongType(key, expected, v);
+            out.push_back(ToNumber(key, e));
+        }
+        return out;
+    }
+
+    Vec3 ToVec3(const char* key, const json& v) const {
+        std::vector<float> n = Numbers(key, v, 3);
+        return {n[0], n[1], n[2]};
+    }
+
+private:
+    const json& j_;
+    std::string where_;
+    std::set<std::string> read_;
+};
+
+// ---- shared pieces ---------------------------------------------------------
+
+void ReadBoxFields(Object& o, MapBox& box) {
+    box.center = o.Point("center");
+    box.size = o.Point("size");
+    if (!(box.size.x > 0 && box.size.y > 0 && box.size.z > 0))
+        o.Fail("field \"size\" must be above 0 on every axis");
+    box.yawDegrees = o.Number("yaw", 0);
+}
+
+MapBox ReadBox(const json& j, const std::string& where) {
+    Object o(j, where);
+    MapBox box;
+    ReadBoxFields(o, box);
+    o.Finish();
+    return box;
+}
+
+int CurrencyFromName(Object& o, const std::string& name) {
+    static const std::map<std::string, int> kinds = {{"COINS", PriceData::COINS},
+                                                     {"DIAMONTS", PriceData::DIAMONTS},
+                                                     {"AIRSTRIKES", PriceData::AIRSTRIKES},
+                                                     {"LIFES", PriceData::LIFES}};
+    auto it = kinds.find(name);
+    if (it == kinds.end())
+        o.Fail("unknown currency " + Quoted(name) + " (COINS, DIAMONTS, AIRSTRIKES or LIFES)");
+    return it->second;
+}
+
+PriceData ReadPrice(const json& j, const std::string& where) {
+    Object o(j, where);
+    PriceData price;
+    price.currency = CurrencyFromName(o, o.String("currency"));
+    price.amount = o.Int("amount");
+    o.Finish();
+    return price;
+}
+
+MapPlacement ReadPlacement(const json& j, const std::string& where) {
+    Object o(j, where);
+    MapPlacement p;
+    p.position = o.Point("position");
+    bool hasRotation = o.Has("rotation"), hasLookAt = o.Has("lookAt");
+    if (hasRotation == hasLookAt) o.Fail("needs exactly one of \"rotation\" and \"lookAt\"");
+    if (hasRotation) {
+        Vec3 euler = o.Point("rotation");
+        p.rotation = Euler(euler.x, euler.y, euler.z);
+    } else {
+        Vec3 dir = o.Point("lookAt") - p.position;
+        if (glm::length(dir) < 1e-4f) o.Fail("\"lookAt\" is the position itself");
+        dir = glm::normalize(dir);
+        // Looking down +z, the engine's forward, as Transform::LookAt does.
+        p.rotation = glm::quatLookAtLH(dir, std::abs(dir.y) > 0.999f ? kForward : kUp);
+    }
+    o.Finish();
+    return p;
+}
+
+std::string ReadId(Object& o, std::set<std::string>& seen) {
+    std::string id = o.String("id");
+    if (id.empty()) o.Fail("field \"id\" is empty");
+    if (!seen.insert(id).second) o.Fail("duplicate id " + Quoted(id));
+    return id;
+}
+
+// ---- ground ----------------------------------------------------------------
+
+// Twice the signed area seen from above; positive when the triangle faces up.
+float UpFacing(const Vec3& a, const Vec3& b, const Vec3& c) {
+    Vec3 e0 = b - a, e1 = c - a;
+    return e0.z * e1.x - e0.x * e1.z;
+}
+
+void ReadQuad(Object& piece, GroundPiece& out) {
+    Object q = piece.Child("quad");
+    Vec2 min = q.PointXZ("min"), max = q.PointXZ("max");
+    float y = q.Number("y");
+    q.Finish();
+    if (!(max.x > min.x && max.y > min.y)) q.Fail("\"max\" must be above \"min\" in x and z");
+    MapRect r;
+    r.center = {(min.x + max.x) * 0.5f, y, (min.y + max.y) * 0.5f};
+    r.halfSize = (max - min) * 0.5f;
+    AppendRect(out, r);
+}
+
+void ReadPolyline(Object& piece, GroundPiece& out) {
+    Object l = piece.Child("polyline");
+    std::vector<Vec2> points;
+    for (auto& [item, where] : l.Items("points", true)) {
+        std::vector<float> xz = l.Numbers("points", *item, 2);
+        points.push_back({xz[0], xz[1]});
+    }
+    float width = l.Positive("width");
+    float y = l.Number("y");
+    l.Finish();
+    if (points.size() < 2) l.Fail("field \"points\" needs at least 2 points");
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (points[i] == points[i - 1])
+            l.Fail("points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                   " are the same");
+    for (const MapRect& r : PolylineRects(points, width, y)) AppendRect(out, r);
+}
+
+void ReadMesh(Object& piece, GroundPiece& out) {
+    Object m = piece.Child("mesh");
+    for (auto& [item, where] : m.Items("vertices", true))
+        out.vertices.push_back(m.ToVec3("vertices", *item));
+    const json& indices = m.Required("indices");
+    m.Finish();
+    if (!indices.is_array()) m.WrongType("indices", "an array", indices);
+    if (indices.empty() || indices.size() % 3 != 0)
+        m.Fail("field \"indices\" must hold three indices per triangle");
+    for (const json& i : indices) {
+        std::int32_t index = m.ToInt("indices", i);
+        if (index < 0 || std::size_t(index) >= out.vertices.size())
+            m.Fail("bad triangle index " + std::to_string(index) + " (there are " +
+                   std::to_string(out.vertices.size()) + " vertices)");
+        out.indices.push_back(index);
+    }
+    for (std::size_t t = 0; t < out.indices.size(); t += 3) {
+        const Vec3& a = out.vertices[std::size_t(out.indices[t])];
+        const Vec3& b = out.vertices[std::size_t(out.indices[t + 1])];
+        const Vec3& c = out.vertices[std::size_t(out.indices[t + 2])];
+        float facing = UpFacing(a, b, c);
+        if (std::abs(facing) < 1e-6f)
+            m.Fail("triangle " + std::to_string(t / 3) + " has no area seen from above");
+        // Authors need not care about winding; the navigation build does.
+        if (facing < 0) std::swap(out.indices[t + 1], out.indices[t + 2]);
+    }
+}
+
+GroundPiece ReadGroundPiece(const json& j, const std::string& where, std::set<std::string>& ids) {
+    Object o(j, where);
+    GroundPiece piece;
+    piece.id = ReadId(o, ids);
+    std::string surface = o.String("surface");
+    if (surface == "ground") {
+        piece.surface = MapSurface::Ground;
+    } else if (surface == "path") {
+        piece.surface = MapSurface::Path;
+    } else {
+        o.Fail("field \"surface\" must be \"ground\" or \"path\", not " + Quoted(surface));
+    }
+    piece.area = o.Int("area");
+    if (piece.area < 0 || piece.area > kNavMaxArea)
+        o.Fail("field \"area\" must be 0 to " + std::to_string(kNavMaxArea));
+    int shapes = int(o.Has("quad")) + int(o.Has("polyline")) + int(o.Has("mesh"));
+    if (shapes != 1) o.Fail("needs exactly one of \"quad\", \"polyline\" and \"mesh\"");
+    if (o.Has("quad")) ReadQuad(o, piece);
+    if (o.Has("polyline")) ReadPolyline(o, piece);
+    if (o.Has("mesh")) ReadMesh(o, piece);
+    o.Finish();
+    return piece;
+}
+
+// ---- the other map sections ------------------------------------------------
+
+WallSectionData ReadWall(const json& j, const std::string& where, std::set<std::string>& ids) {
+    Object o(j, where);
+    WallSectionData w;
+    w.id = ReadId(o, ids);
+    w.position = o.Point("position");
+    w.size = o.Point("size");
+    if (!(w.size.x > 0 && w.size.y > 0 && w.size.z > 0))
+        o.Fail("field \"size\" must be above 0 on every axis");
+    w.yawDegrees = o.Number("yaw", 0);
+    w.life = o.Positive("life");
+    w.canRepair = o.Bool("canRepair", true);
+    if (const json* price = o.Optional("repairPrice"))
+        w.repairPrice = ReadPrice(*price, where + ".repairPrice");
+    w.obstacle = ReadBox(o.Required("obstacle"), where + ".obstacle");
+    o.Finish();
+    return w;
+}
+
+TargetAreaData ReadArea(const json& j, const std::string& where, std::set<std::string>& ids) {
+    Object o(j, where);
+    TargetAreaData a;
+    a.id = ReadId(o, ids);
+    ReadBoxFields(o, a.box);
+    if (const json* next = o.Optional("nextArea"); next && !next->is_null())
+        a.nextArea = o.ToString("nextArea", *next);
+    o.Finish();
+    // Random destinations keep 2 units from the minimum side and 1 from the maximum.
+    if (a.box.size.x < 3 || a.box.size.z < 3)
+        o.Fail("the box must be at least 3 units wide in x and z");
+    return a;
+}
+
+ForkAreaData ReadFork(const json& j, const std::string& where, std::set<std::string>& ids) {
+    Object o(j, where);
+    ForkAreaData f;
+    f.id = ReadId(o, ids);
+    ReadBoxFields(o, f.box);
+    for (auto& [item, itemWhere] : o.Items("nextAreas", true))
+        f.nextAreas.push_back(o.ToString("nextAreas", *item));
+    o.Finish();
+    return f;
+}
+
+BuildLocationData ReadBuildLocation(const json& j, const std::string& where,
+                                    std::set<std::string>& ids) {
+    Object o(j, where);
+    BuildLocationData b;
+    b.id = ReadId(o, ids);
+    b.position = o.Point("position");
+    b.yawDegrees = o.Number("yaw", 0);
+    b.camera = ReadPlacement(o.Required("camera"), where + ".camera");
+    b.cameraPivot = o.Point("cameraPivot");
+    b.troopSpot = o.Point("troopSpot");
+    b.groundSpot = o.Point("groundSpot");
+    b.special = o.Bool("special", false);
+    o.Finish();
+    return b;
+}
+
+CameraPlacementsData ReadCamera(Object o) {
+    CameraPlacementsData c;
+    for (auto& [item, where] : o.Items("battle", true))
+        c.battle.push_back(ReadPlacement(*item, where));
+    if (c.battle.empty()) o.Fail("field \"battle\" needs at least one placement");
+    c.building = ReadPlacement(o.Required("building"), o.where() + ".building");
+    for (auto& [item, where] : o.Items("groundBuilding", true))
+        c.groundBuilding.push_back(ReadPlacement(*item, where));
+    if (c.groundBuilding.empty()) o.Fail("field \"groundBuilding\" needs at least one placement");
+    if (const json* pre = o.Optional("prebattle"))
+        c.prebattle = ReadPlacement(*pre, o.where() + ".prebattle");
+    c.mapCenter = o.Point("mapCenter");
+    o.Finish();
+    return c;
+}
+
+VillageData ReadVillage(Object o) {
+    VillageData v;
+    v.destination = o.Point("destination");
+    for (auto& [item, where] : o.Items("fires", false)) v.fires.push_back(o.ToVec3("fires", *item));
+    o.Finish();
+    return v;
+}
+
+void CheckVersion(Object& root) {
+    std::int32_t version = root.Int("version");
+    if (version != kFormatVersion)
+        root.Fail("unsupported version " + std::to_string(version) + " (this build reads " +
+                  std::to_string(kFormatVersion) + ")");
+}
+
+// Every link names an area, and following nextArea always ends.
+void CheckAreaLinks(const LevelMap& map) {
+    for (std::size_t i = 0; i < map.areas.size(); ++i) {
+        const TargetAreaData& a = map.areas[i];
+        std::string where = "areas[" + std::to_string(i) + "]";
+        if (a.nextArea.empty()) continue;
+        if (!map.FindArea(a.nextArea))
+            throw DataError{where, "unknown nextArea " + Quoted(a.nextArea)};
+        std::set<std::string> visited{a.id};
+        for (const TargetAreaData* n = map.FindArea(a.nextArea); n && !n->nextArea.empty();
+             n = map.FindArea(n->nextArea)) {
+            if (!visited.insert(n->id).second)
+                throw DataError{where, "the nextArea chain loops back to " + Quoted(n->id)};
+        }
+    }
+    for (std::size_t i = 0; i < map.forks.size(); ++i)
+        for (const std::string& id : map.forks[i].nextAreas)
+            if (!map.FindArea(id))
+                throw DataError{"forks[" + std::to_string(i) + "]",
+                                "unknown area " + Quoted(id) + " in nextAreas"};
+}
+
+LevelMap ReadMap(const json& j) {
+    Object root(j, "");
+    CheckVersion(root);
+    LevelMap map;
+    map.name = root.String("name");
+    std::set<std::string> groundIds, blockerIds, wallIds, spawnIds, areaIds, buildIds;
+    for (auto& [item, where] : root.Items("ground", true))
+        map.ground.push_back(ReadGroundPiece(*item, where, groundIds));
+    bool anyWalkable = false;
+    for (const GroundPiece& p : map.ground) anyWalkable = anyWalkable || p.walkable();
+    if (!anyWalkable) root.Fail("field \"ground\" has no walkable piece");
+    for (auto& [item, where] : root.Items("blockers", false)) {
+        Object o(*item, where);
+        SightBlockerData b;
+        b.id = ReadId(o, blockerIds);
+        ReadBoxFields(o, b.box);
+        o.Finish();
+        map.blockers.push_back(b);
+    }
+    for (auto& [item, where] : root.Items("walls", true))
+        map.walls.push_back(ReadWall(*item, where, wallIds));
+    map.gate = ReadBox(root.Required("gate"), "gate");
+    for (auto& [item, where] : root.Items("spawnPoints", true)) {
+        Object o(*item, where);
+        SpawnPointData s;
+        s.id = ReadId(o, spawnIds);
+        s.position = o.Point("position");
+        o.Finish();
+        map.spawnPoints.push_back(s);
+    }
+    if (map.spawnPoints.empty()) root.Fail("field \"spawnPoints\" needs at least one point");
+    map.pathCheckerStart = root.Point("pathCheckerStart");
+    map.village = ReadVillage(root.Child("village"));
+    // Areas and forks are scene objects of one kind of volume: one id space.
+    for (auto& [item, where] : root.Items("areas", true))
+        map.areas.push_back(ReadArea(*item, where, areaIds));
+    for (auto& [item, where] : root.Items("forks", false))
+        map.forks.push_back(ReadFork(*item, where, areaIds));
+    for (auto& [item, where] : root.Items("buildLocations", true))
+        map.buildLocations.push_back(ReadBuildLocation(*item, where, buildIds));
+    map.camera = ReadCamera(root.Child("camera"));
+    root.Finish();
+    CheckAreaLinks(map);
+    return map;
+}
+
+// ---- level record ----------------------------------------------------------
+
+Rgba8 ReadColor(Object& o, const char* key) {
+    std::string text = o.String(key);
+    auto bad = [&] {
+        o.Fail("field " + Quoted(key) + " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\", not " +
+               Quoted(text));
+    };
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') bad();
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) bad();
+    auto byte = [&](std::size_t at) {
+        return std::uint8_t(std::stoi(text.substr(at, 2), nullptr, 16));
+    };
+    return {byte(1), byte(3), byte(5), text.size() == 9 ? byte(7) : std::uint8_t(255)};
+}
+
+LevelColorsData ReadColors(Object o) {
+    LevelColorsData c;
+    c.skyTopColor = ReadColor(o, "skyTopColor");
+    c.skyMedColor = ReadColor(o, "skyMedColor");
+    c.skyBotColor = ReadColor(o, "skyBotColor");
+    c.cloudsColor = ReadColor(o, "cloudsColor");
+    c.cloudShadowsColor = ReadColor(o, "cloudShadowsColor");
+    c.sunLightColor = ReadColor(o, "sunLightColor");
+    c.groundColor = ReadColor(o, "groundColor");
+    c.pathColor = ReadColor(o, "pathColor");
+    o.Finish();
+    return c;
+}
+
+void ReadProgress(Object o, LevelRecordData& r) {
+    std::string state = o.String("state", "SAFE");
+    if (state == "SAFE") {
+        r.state = LevelRecordData::SAFE;
+    } else if (state == "UNDER_ATTACK") {
+        r.state = LevelRecordData::UNDER_ATTACK;
+    } else {
+        o.Fail("field \"state\" must be \"SAFE\" or \"UNDER_ATTACK\", not " + Quoted(state));
+    }
+    r.isLocked = o.Bool("isLocked", r.isLocked);
+    r.stars = o.Int("stars", r.stars);
+    r.timesWon = o.Int("timesWon", r.timesWon);
+    r.timesLost = o.Int("timesLost", r.timesLost);
+    r.lastTimePlayed = o.String("lastTimePlayed", r.lastTimePlayed);
+    o.Finish();
+}
+
+LevelRecordData ReadRecord(const json& j) {
+    Object root(j, "");
+    CheckVersion(root);
+    LevelRecordData r;
+    r.levelNumber = root.Int("levelNumber");
+    if (r.levelNumber < 0) root.Fail("field \"levelNumber\" must not be negative");
+    r.image = root.String("image", "");
+    r.mapFile = root.String("map", "");
+    if (r.mapFile.find("..") != std::string::npos || (!r.mapFile.empty() && r.mapFile[0] == '/'))
+        root.Fail("field \"map\" must name a file in the record's folder");
+    for (auto& [item, where] : root.Items("currencyRewards", false))
+        r.currencyRewards.push_back(ReadPrice(*item, where));
+    r.unlockNewFeature = root.Bool("unlockNewFeature", false);
+    r.hideTowerMesh = root.Bool("hideTowerMesh", false);
+    r.startingCoins = root.Int("startingCoins");
+    r.totalWaves = root.Int("totalWaves");
+    if (r.totalWaves < 1) root.Fail("field \"totalWaves\" must be at least 1");
+    r.villageLifes = root.Int("villageLifes");
+    // Stars are lives left divided by these lives.
+    if (r.villageLifes < 1) root.Fail("field \"villageLifes\" must be at least 1");
+    r.colors = ReadColors(root.Child("colors"));
+    if (root.Has("progress")) ReadProgress(root.Child("progress"), r);
+    root.Finish();
+    return r;
+}
+
+// ---- files -----------------------------------------------------------------
+
+std::string Message(const std::string& source, const DataError& e) {
+    return source + ": " + (e.where.empty() ? "" : e.where + ": ") + e.what;
+}
+
+template <class T, class Reader>
+DataResult<T> Parse(std::string_view text, const std::string& sourceName, Reader read) {
+    DataResult<T> result;
+    json j;
+    try {
+        j = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        std::string what = e.what();
+        std::size_t end = what.find("] ");
+        result.error = sourceName + ": not valid JSON: " +
+                       (end == std::string::npos ? what : what.substr(end + 2));
+        return result;
+    }
+    try {
+        result.value = read(j);
+        result.value->sourcePath = sourceName;
+    } catch (const DataError& e) {
+        result.error = Message(sourceName, e);
+    }
+    return result;
+}
+
+template <class T, class Reader>
+DataResult<T> Load(const std::string& path, Reader read) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        DataResult<T> result;
+        result.error = path + ": cannot open the file";
+        return result;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse<T>(text.str(), path, read);
+}
+
+}  // namespace
+
+DataResult<LevelMap> ParseLevelMap(std::string_view text, const std::string& sourceName) {
+    return Parse<LevelMap>(text, sourceName, ReadMap);
+}
+
+DataResult<LevelRecordData> ParseLevelRecord(std::string_view text, const std::string& sourceName) {
+    return Parse<LevelRecordData>(text, sourceName, ReadRecord);
+}
+
+DataResult<LevelMap> LoadLevelMap(const std::string& path) {
+    return Load<LevelMap>(path, ReadMap);
+}
+
+DataResult<LevelRecordData> LoadLevelRecord(const std::string& path) {
+    return Load<LevelRecordData>(path, ReadRecord);
+}
+
+}  // namespace ww
