@@ -7,6 +7,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "units/nav_mesh_path_checker.h"
 
 namespace ww {
 
@@ -78,6 +79,9 @@ void WallCollider::Rapair() {
     SetActiveAll(disableOnDestroy, true);
     SetActiveAll(activeOnDestroy, false);
     SetSolidsEnabled(true);
+    // The gap is closed again: the standing answer about the road must not
+    // keep reporting it open until something else breaks.
+    if (NavMeshPathChecker::instance) NavMeshPathChecker::instance->CheckPath();
 }
 
 void WallCollider::ShowRepairPanel() {
