@@ -11,9 +11,19 @@
 
 namespace ww {
 
+namespace {
+std::string& LevelsDirOverride() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
 std::string LevelsDataDir() {
+    if (!LevelsDirOverride().empty()) return LevelsDirOverride();
     return std::string(WALLWATCH_DATA_DIR) + "/levels";
 }
+
+void SetLevelsDataDir(std::string folder) { LevelsDirOverride() = std::move(folder); }
 
 std::string LevelMapPath(int level) {
     return LevelsDataDir() + "/level_" + std::to_string(level) + ".map.json";

@@ -186,6 +186,8 @@ struct LevelRecordData {
 
 // Files under the data folder the build names (WALLWATCH_DATA_DIR).
 std::string LevelsDataDir();
+// Reads the level files from another folder (tests); empty goes back to the build's.
+void SetLevelsDataDir(std::string folder);
 std::string LevelMapPath(int level);     // <data>/levels/level_N.map.json
 std::string LevelRecordPath(int level);  // <data>/levels/level_N.level.json
 // The map a record names, or the default map of its level.

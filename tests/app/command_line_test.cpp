@@ -37,6 +37,17 @@ TEST(CommandLine, HeadlessRunsTheGivenFramesAndExitsCleanly) {
     EXPECT_NE(r.output.find("frames 120"), std::string::npos) << r.output;
 }
 
+TEST(CommandLine, ALevelFlagPlaysThatBattle) {
+    RunResult r = RunProgram("--headless --level 1 --frames 600 --seed 3");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("scene \"Level 1\""), std::string::npos) << r.output;
+
+    RunResult missing = RunProgram("--headless --level 99 --frames 10");
+    EXPECT_EQ(missing.status, 0) << missing.output;
+    EXPECT_NE(missing.output.find("There is no Level 99"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("scene \"Main menu\""), std::string::npos) << missing.output;
+}
+
 struct BadFlag {
     const char* args;
     const char* message;

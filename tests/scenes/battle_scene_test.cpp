@@ -1,0 +1,101 @@
+// What the battle scene builder makes of the level files, and what it does
+// with files it cannot use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "battle/game_controller.h"
+#include "battle/game_over_trigger.h"
+#include "battle/wall_collider.h"
+#include "building/buy_location.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/physics.h"
+#include "platform/services/services.h"
+#include "scenes/game_scenes.h"
+#include "scenes/level_data.h"
+#include "support/engine_fixture.h"
+#include "units/multiple_paths_area.h"
+#include "units/nav_mesh_path_checker.h"
+#include "units/target_areas.h"
+#include "units/target_mesh.h"
+
+namespace ww {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BattleSceneTest : public test::EngineTest {
+protected:
+    void TearDown() override {
+        test::EngineTest::TearDown();
+        SetLevelsDataDir("");
+        Services::ResetToDefaults();
+        if (!folder_.empty()) fs::remove_all(folder_);
+    }
+    // A copy of the level files in a folder of the test's own, with the map
+    // changed by `edit`.
+    void UseEditedLevel1(const std::function<void(nlohmann::json&)>& edit) {
+        folder_ = fs::temp_directory_path() / ("wallwatch-levels-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        fs::copy_file(LevelRecordPath(1), folder_ / "level_1.level.json");
+        nlohmann::json map = nlohmann::json::parse(std::ifstream(LevelMapPath(1)));
+        edit(map);
+        std::ofstream(folder_ / "level_1.map.json") << map.dump(2);
+        SetLevelsDataDir(folder_.string());
+    }
+    template <typename T>
+    static int Count() {
+        return int(FindObjectsOfType<T>(true).size());
+    }
+    fs::path folder_;
+};
+
+TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLayer) {
+    RegisterGameScenes(engine->scenes());
+    ASSERT_TRUE(engine->scenes().LoadScene("Level 1"));
+    Step();
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_EQ(engine->allObjects().front(), GameController::instance->gameObject());
+    EXPECT_NE(GameController::instance->finalDestination, nullptr);
+    EXPECT_EQ(Count<WallCollider>(), 5);
+    EXPECT_EQ(Count<GameOverTrigger>(), 1);
+    EXPECT_EQ(Count<NavMeshPathChecker>(), 1);
+    EXPECT_NE(TargetMesh::instance, nullptr);
+    EXPECT_GE(Count<BuyLocation>(), 8);
+    int special = 0, groundPieces = 0;
+    for (GameObject* o : engine->allObjects()) {
+        special += o->CompareTag("SpecialBuildLocation");
+        if (o->CompareTag("Ground") && o->GetComponent<BoxCollider>()) {
+            ++groundPieces;
+            EXPECT_TRUE(o->layer() == 12 || o->layer() == 16) << o->name();
+        }
+        if (o->name().starts_with("Sight blocker")) EXPECT_EQ(o->layer(), 14);
+    }
+    EXPECT_EQ(special, 2);
+    EXPECT_GT(groundPieces, 0);
+    for (auto* area : FindObjectsOfType<TargetAreas>()) EXPECT_EQ(area->gameObject()->layer(), 15);
+    for (auto* fork : FindObjectsOfType<MultiplePathsArea>()) {
+        EXPECT_EQ(fork->gameObject()->layer(), 15);
+        EXPECT_EQ(fork->nextAreas.size(), 2u);
+    }
+    for (auto* wall : FindObjectsOfType<WallCollider>()) EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
+}
+
+TEST_F(BattleSceneTest, AMapWithAMissingFieldIsRefusedByNameAndTheMenuComesUp) {
+    UseEditedLevel1([](nlohmann::json& map) { map.erase("gate"); });
+    RegisterGameScenes(engine->scenes());
+    LogCapture log;
+    engine->scenes().LoadScene("Level 1");
+    EXPECT_EQ(engine->scenes().activeSceneName(), kMainMenuScene);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "level_1.map.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "gate"));
+    EXPECT_EQ(GameController::instance, nullptr);
+    Step(3);  // the menu runs on
+}
+
+}  // namespace
+}  // namespace ww
