@@ -1,16 +1,24 @@
-// Navigation costs: agents walking on our layer next to the same agents on a
-// bare dtCrowd (avoidance on, its "good" preset, paths written straight into
-// its corridors), measured in the same run on the same mesh; and the per-call
-// cost of a path and of a reachability check.
+// Navigation costs on the Level 1 map: agents walking on our layer next to the
+// same agents on a bare dtCrowd (avoidance on, its "good" preset, paths written
+// straight into its corridors), measured in the same run on the same mesh; and
+// the per-call cost of a path and of a reachability check.
+//
+// The walkers shuttle between random points of the spawn yard and random
+// points of the meeting road in front of the wall, through the fork and down
+// either road. The wall is left out of the walking map (both crowds see the
+// same uncarved mesh); the query benchmarks carve it, as in a battle.
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -18,57 +26,93 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/navigation/navigation.h"
+#include "scenes/level_data.h"
 
 namespace ww {
 namespace {
 
-void AddRect(NavMeshSource& s, float x0, float z0, float x1, float z1) {
-    int base = int(s.vertices.size());
-    s.vertices.insert(s.vertices.end(), {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}});
-    s.indices.insert(s.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    s.areas.insert(s.areas.end(), {0, 0});
+// An axis-aligned stretch of road, inset by a unit so that points drawn in it
+// lie on the mesh (the mesh keeps the agent radius from the road's edges).
+struct Region {
+    float x0, z0, x1, z1;
+    float area() const { return (x1 - x0) * (z1 - z0); }
+    Vec3 At(float u, float v) const { return {x0 + u * (x1 - x0), 0, z0 + v * (z1 - z0)}; }
+};
+
+constexpr Region kSpawnYard{21, 89, 79, 97};    // yard x 20..80, z 88..98
+constexpr Region kMeetingRoad{21, 27, 79, 33};  // road z 26..34, between x 20 and 80
+// The whole route between them, for the walkers' starting points.
+constexpr std::array<Region, 8> kRoute{{
+    kSpawnYard,
+    {47, 73, 53, 87},  // north road
+    {39, 65, 61, 71},  // fork yard
+    {15, 65, 37, 71},  // west turn
+    {15, 35, 21, 63},  // west road
+    {63, 65, 85, 71},  // east turn
+    {79, 35, 85, 63},  // east road
+    kMeetingRoad,
+}};
+constexpr Region kVillageRoad{46, 3, 54, 13};  // behind the wall
+
+Vec3 RandomPointIn(const Region& r) {
+    return r.At(Random::value(), Random::value());
 }
 
-constexpr int kBands = 3;
-constexpr float kBandSpacing = 34;
-constexpr float kLaneWidth = 4;
-constexpr float kLaneStep = 8;  // a lane, then a wall as wide as a lane
-
-// A 100 x 100 map with three winding corridors, each four 100-unit lanes
-// joined at alternate ends.
-NavMeshSource BenchMap() {
-    NavMeshSource s;
-    for (int band = 0; band < kBands; ++band) {
-        float z = band * kBandSpacing;
-        for (int lane = 0; lane < 4; ++lane) {
-            float lz = z + lane * kLaneStep;
-            AddRect(s, 0, lz, 100, lz + kLaneWidth);
-            if (lane < 3) {
-                float x0 = lane % 2 == 0 ? 100 - kLaneWidth : 0;
-                AddRect(s, x0, lz + kLaneWidth, x0 + kLaneWidth, lz + kLaneStep);
-            }
-        }
+Vec3 RandomPointOnRoute() {
+    float total = 0;
+    for (const Region& r : kRoute) total += r.area();
+    float pick = Random::Range(0.0f, total);
+    for (const Region& r : kRoute) {
+        if (pick <= r.area()) return RandomPointIn(r);
+        pick -= r.area();
     }
-    return s;
+    return RandomPointIn(kRoute.back());
 }
 
-// The two ends of a band's corridor.
-Vec3 CorridorStart(int band) {
-    return {2, 0, band * kBandSpacing + 2};
+// A well-mixed 64-bit hash, so that trip k of walker i has the same goal on
+// both sides however far apart their trip counts drift.
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
 }
-Vec3 CorridorEnd(int band) {
-    return {2, 0, band * kBandSpacing + 3 * kLaneStep + 2};
-}
-Vec3 RandomPointIn(int band) {
-    int lane = Random::Range(0, 4);
-    return {Random::Range(3.0f, 97.0f), 0,
-            band * kBandSpacing + lane * kLaneStep + Random::Range(1.0f, 3.0f)};
+float Unit(std::uint64_t bits) {
+    return float(bits >> 40) / float(1u << 24);
 }
 
+DataResult<LevelMap> Level1() {
+    static const DataResult<LevelMap> map = LoadLevelMap(LevelMapPath(1));
+    return map;
+}
+
+// Builds the Level 1 mesh into the current engine; the error when it fails.
+std::string BuildLevel1(bool carveWall) {
+    DataResult<LevelMap> map = Level1();
+    if (!map) return map.error;
+    NavigationSystem& nav = NavigationSystem::Get();
+    if (!nav.Build(BuildNavMeshSource(*map.value))) return "Level 1 mesh: " + nav.lastError();
+    if (carveWall) {
+        for (const WallSectionData& w : map.value->walls)
+            nav.AddObstacle(NavObstacleShape::Box(w.obstacle.center, w.obstacle.size * 0.5f,
+                                                  glm::radians(w.obstacle.yawDegrees)));
+        nav.ApplyObstacleChanges();
+    }
+    return {};
+}
+
+// One walker's shuttle: trip k goes to the yard or the road, alternately,
+// and each side keeps its own trip count.
 struct Walker {
-    int band;
-    bool towardsEnd;
-    Vec3 goal() const { return towardsEnd ? CorridorEnd(band) : CorridorStart(band); }
+    std::uint64_t seed;
+    bool firstToYard;
+    int oursTrip = 0, bareTrip = 0;
+
+    Vec3 Goal(int trip) const {
+        bool toYard = (trip % 2 == 0) == firstToYard;
+        std::uint64_t h = Mix(seed * 1000003u + std::uint64_t(trip));
+        return (toYard ? kSpawnYard : kMeetingRoad).At(Unit(h), Unit(Mix(h)));
+    }
 };
 
 // The same agents on a bare dtCrowd.
@@ -89,6 +133,9 @@ public:
         dtFreeCrowd(crowd_);
         dtFreeNavMeshQuery(query_);
     }
+    BareCrowd(const BareCrowd&) = delete;
+    BareCrowd& operator=(const BareCrowd&) = delete;
+
     void Add(const Vec3& at, const Vec3& goal) {
         dtCrowdAgentParams p{};
         p.radius = 0.5f;
@@ -140,30 +187,74 @@ private:
     dtPolyRef path_[256];
 };
 
-// Agents that reach their end of the corridor turn round; checked every half
-// second on both sides alike.
-void TurnArrivals(std::vector<Walker>& walkers, std::vector<NavMeshAgent*>& ours, BareCrowd& bare) {
-    for (std::size_t i = 0; i < walkers.size(); ++i) {
-        Walker& w = walkers[i];
-        Vec3 goal = w.goal();
-        if (glm::distance(ours[i]->transform().position(), goal) < 2.0f ||
-            glm::distance(bare.position(int(i)), goal) < 2.0f) {
-            w.towardsEnd = !w.towardsEnd;
-            ours[i]->SetDestination(w.goal());
-            bare.SetPath(int(i), w.goal());
-        }
-    }
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
+
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Pairs of agents standing closer than one radius (0.5) apart: how well a
+// crowd keeps its agents from walking through each other, since a cheaper
+// frame is only a fair win if the agents still keep apart.
+int OverlappingPairs(const std::vector<Vec3>& at) {
+    int pairs = 0;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        for (std::size_t j = i + 1; j < at.size(); ++j) pairs += FlatDistance(at[i], at[j]) < 0.5f;
+    return pairs;
+}
+
+// Walkers that reached their goal are sent to the next one. Each side is
+// checked against its own goal and re-planned on its own clock, so that the
+// planning cost lands where it is spent.
+struct Retargeter {
+    std::vector<Walker>& walkers;
+    std::vector<NavMeshAgent*>& ours;
+    BareCrowd& bare;
+    double& oursSeconds;
+    double& bareSeconds;
+
+    void Run() {
+        static constexpr float kArrived = 2.0f;
+        std::vector<int> oursDone, bareDone;
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const Walker& w = walkers[i];
+            if (FlatDistance(ours[i]->transform().position(), w.Goal(w.oursTrip)) < kArrived)
+                oursDone.push_back(int(i));
+            if (FlatDistance(bare.position(int(i)), w.Goal(w.bareTrip)) < kArrived)
+                bareDone.push_back(int(i));
+        }
+        auto t0 = Clock::now();
+        for (int i : oursDone) {
+            Walker& w = walkers[std::size_t(i)];
+            ours[std::size_t(i)]->SetDestination(w.Goal(++w.oursTrip));
+        }
+        oursSeconds += Since(t0);
+        auto t1 = Clock::now();
+        for (int i : bareDone) {
+            Walker& w = walkers[std::size_t(i)];
+            bare.SetPath(i, w.Goal(++w.bareTrip));
+        }
+        bareSeconds += Since(t1);
+    }
+};
+
+// One benchmark iteration is one 60 Hz frame of both crowds. A run is a fixed
+// 20 s of game time for every N, so that every run sees the crowd leave its
+// starting points, queue at the narrow north road and turn round.
+constexpr int kFrames = 1200;
 
 void BM_AgentsWalk(benchmark::State& state) {
     const int n = int(state.range(0));
     LogCapture quiet;
     auto engine = std::make_unique<Engine>();
-    NavigationSystem& nav = NavigationSystem::Get();
-    if (!nav.Build(BenchMap())) {
-        state.SkipWithError("map did not build");
+    if (std::string error = BuildLevel1(false); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
+    NavigationSystem& nav = NavigationSystem::Get();
     Random::InitState(42);
     std::vector<Walker> walkers;
     std::vector<NavMeshAgent*> ours;
@@ -171,43 +262,60 @@ void BM_AgentsWalk(benchmark::State& state) {
     {
         BuildScope scope;
         for (int i = 0; i < n; ++i) {
-            Walker w{i % kBands, Random::value() < 0.5f};
-            Vec3 at = RandomPointIn(w.band);
             GameObject* go = GameObject::Create("Agent");
-            go->transform().localPosition = at;
+            go->transform().localPosition = RandomPointOnRoute();
             ours.push_back(go->AddComponent<NavMeshAgent>());
-            walkers.push_back(w);
+            walkers.push_back({std::uint64_t(i), Random::value() < 0.5f});
         }
     }
     engine->Step(1 / 60.f);
-    for (int i = 0; i < n; ++i) {
-        ours[std::size_t(i)]->SetDestination(walkers[std::size_t(i)].goal());
-        bare.Add(ours[std::size_t(i)]->transform().position(), walkers[std::size_t(i)].goal());
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        ours[i]->SetDestination(walkers[i].Goal(0));
+        bare.Add(ours[i]->transform().position(), walkers[i].Goal(0));
     }
-    using Clock = std::chrono::steady_clock;
     double oursSeconds = 0, bareSeconds = 0;
+    Retargeter retarget{walkers, ours, bare, oursSeconds, bareSeconds};
     int frames = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        engine->Step(1 / 60.f);
-        auto t1 = Clock::now();
-        bare.Update(1 / 60.f);
-        auto t2 = Clock::now();
-        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        if (++frames % 30 == 0) TurnArrivals(walkers, ours, bare);
+        // Alternate which crowd goes first, so neither always finds the
+        // caches warm from the other.
+        if (frames % 2 == 0) {
+            auto t0 = Clock::now();
+            engine->Step(1 / 60.f);
+            oursSeconds += Since(t0);
+            auto t1 = Clock::now();
+            bare.Update(1 / 60.f);
+            bareSeconds += Since(t1);
+        } else {
+            auto t1 = Clock::now();
+            bare.Update(1 / 60.f);
+            bareSeconds += Since(t1);
+            auto t0 = Clock::now();
+            engine->Step(1 / 60.f);
+            oursSeconds += Since(t0);
+        }
+        if (++frames % 30 == 0) retarget.Run();
     }
     state.counters["ours_ms"] = oursSeconds * 1000 / frames;
     state.counters["bare_ms"] = bareSeconds * 1000 / frames;
     state.counters["ratio"] = oursSeconds / bareSeconds;
-    // Mean speeds at the end show both crowds are walking, not standing.
-    double oursSpeed = 0, bareSpeed = 0;
+    // Trips finished and mean speeds at the end show both crowds walk.
+    double oursSpeed = 0, bareSpeed = 0, oursTrips = 0, bareTrips = 0;
+    std::vector<Vec3> oursAt, bareAt;
     for (int i = 0; i < n; ++i) {
+        oursAt.push_back(ours[std::size_t(i)]->transform().position());
+        bareAt.push_back(bare.position(i));
         oursSpeed += glm::length(ours[std::size_t(i)]->velocity());
         bareSpeed += bare.speed(i);
+        oursTrips += walkers[std::size_t(i)].oursTrip;
+        bareTrips += walkers[std::size_t(i)].bareTrip;
     }
     state.counters["ours_speed"] = oursSpeed / n;
     state.counters["bare_speed"] = bareSpeed / n;
+    state.counters["ours_trips"] = oursTrips;
+    state.counters["bare_trips"] = bareTrips;
+    state.counters["ours_overlaps"] = OverlappingPairs(oursAt);
+    state.counters["bare_overlaps"] = OverlappingPairs(bareAt);
     ours.clear();
     engine.reset();
 }
@@ -217,37 +325,61 @@ BENCHMARK(BM_AgentsWalk)
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Iterations(kFrames);
 
+// Level 1 with its wall standing, and start/goal pairs drawn in the spawn yard
+// and on the meeting road (range 0) or the village road behind the wall (1).
 struct QueryFixture {
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     std::vector<std::pair<Vec3, Vec3>> pairs;
-    QueryFixture() {
-        NavigationSystem::Get().Build(BenchMap());
+    std::string error;
+    explicit QueryFixture(bool behindWall) {
+        LogCapture quiet;
+        error = BuildLevel1(true);
         Random::InitState(9);
         for (int i = 0; i < 256; ++i) {
-            int band = i % kBands;
-            pairs.push_back({RandomPointIn(band), RandomPointIn(band)});
+            Vec3 from = RandomPointIn(kSpawnYard);
+            pairs.push_back({from, RandomPointIn(behindWall ? kVillageRoad : kMeetingRoad)});
         }
     }
 };
 
+const char* GoalLabel(bool behindWall) {
+    return behindWall ? "village behind the wall" : "meeting road";
+}
+
 void BM_CalculatePath(benchmark::State& state) {
-    QueryFixture f;
+    const bool behindWall = state.range(0) == 1;
+    QueryFixture f(behindWall);
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    state.SetLabel(GoalLabel(behindWall));
     NavMeshPath path;
     std::size_t i = 0;
+    int complete = 0;
     for (auto _ : state) {
         auto& [from, to] = f.pairs[i++ % f.pairs.size()];
         benchmark::DoNotOptimize(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+        complete += path.status == NavMeshPathStatus::PathComplete;
     }
     state.counters["corners"] = double(path.corners.size());
+    state.counters["complete"] =
+        benchmark::Counter(double(complete), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CalculatePath)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculatePath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // As the game asks it: both ends pulled onto the mesh from up to 50 units,
 // then a path between them.
 void BM_ReachabilityCheck(benchmark::State& state) {
-    QueryFixture f;
+    const bool behindWall = state.range(0) == 1;
+    QueryFixture f(behindWall);
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    state.SetLabel(GoalLabel(behindWall));
     NavMeshPath path;
     std::size_t i = 0;
     int complete = 0;
@@ -262,7 +394,7 @@ void BM_ReachabilityCheck(benchmark::State& state) {
     state.counters["complete"] =
         benchmark::Counter(double(complete), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ReachabilityCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReachabilityCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ww
