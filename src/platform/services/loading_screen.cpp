@@ -45,7 +45,8 @@ void HeadlessLoadingScreen::WaitOneFrame(int request) {
 }
 
 float HeadlessLoadingScreen::progress() const {
-    return loading_ ? float(framesWaited_) / float(framesToLoad_) : 0.0f;
+    if (loading_) return float(framesWaited_) / float(framesToLoad_);
+    return loadsCompleted_ > 0 ? 1.0f : 0.0f;
 }
 
 }  // namespace ww

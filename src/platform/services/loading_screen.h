@@ -23,7 +23,8 @@ public:
 
     virtual bool Load(const std::string& sceneName) = 0;
     virtual bool isLoading() const = 0;
-    virtual float progress() const = 0;  // 0 to 1 while loading
+    // Rises from 0 while loading; 1 once the target is loaded (until the next Load).
+    virtual float progress() const = 0;
     virtual const std::string& targetScene() const = 0;  // the latest scene asked for
 };
 
