@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +67,17 @@ TEST(Event, RaisingWithoutSubscribersDoesNothingAndSubscriptionsUnsubscribeWhenG
     ev.Raise();
     EXPECT_EQ(hits, 1);
     EXPECT_FALSE(ev.HasSubscribers());
+}
+
+TEST(Event, ASubscriptionMayOutliveItsEvent) {
+    Subscription<int> sub;
+    {
+        auto owner = std::make_unique<Event<int>>();  // a service that gets replaced
+        sub = Subscription<int>(*owner, [](int) {});
+        EXPECT_TRUE(sub.active());
+    }
+    EXPECT_FALSE(sub.active());
+    sub.Reset();  // nothing left to unsubscribe from (ASan checks there is no stale access)
 }
 
 TEST(RandomRanges, IntegerRangesExcludeTheUpperBoundFloatRangesIncludeIt) {
