@@ -26,7 +26,9 @@ void TargetAreas::Start() {
 Vec3 TargetAreas::GetRandomDestination() const {
     const Vec3 here = transform().position();
     if (!_col) return here;
-    const Aabb box = _col->bounds();
+    // The box where the area stands now: the physics world may not have seen
+    // it since AutoAjustSettings set it down on the mesh.
+    const Aabb box = _col->worldShape().bounds();
     const float x = Random::Range(box.min.x + kMinSideMargin, box.max.x - kMaxSideMargin);
     const float z = Random::Range(box.min.z + kMinSideMargin, box.max.z - kMaxSideMargin);
     return {x, here.y, z};
