@@ -73,7 +73,9 @@ TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLay
             ++groundPieces;
             EXPECT_TRUE(o->layer() == 12 || o->layer() == 16) << o->name();
         }
-        if (o->name().starts_with("Sight blocker")) EXPECT_EQ(o->layer(), 14);
+        if (o->name().starts_with("Sight blocker")) {
+            EXPECT_EQ(o->layer(), 14);
+        }
     }
     EXPECT_EQ(special, 2);
     EXPECT_GT(groundPieces, 0);
