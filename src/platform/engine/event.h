@@ -27,20 +27,23 @@ public:
     Event& operator=(const Event&) = delete;
 
     EventToken Subscribe(Handler handler) {
-        EventToken token = ++state_->lastToken;
-        state_->handlers.push_back({token, std::make_shared<Handler>(std::move(handler))});
+        State& state = EnsureState();
+        EventToken token = ++state.lastToken;
+        state.handlers.push_back({token, std::make_shared<Handler>(std::move(handler))});
         return token;
     }
     // Returns false when the token was not (or no longer) subscribed.
-    bool Unsubscribe(EventToken token) { return Remove(*state_, token); }
+    bool Unsubscribe(EventToken token) { return state_ && Remove(*state_, token); }
     void Raise(Args... args) const {
-        if (state_->handlers.empty()) return;
+        if (!HasSubscribers()) return;
         auto snapshot = state_->handlers;  // shared_ptr copies keep each handler alive while it runs
         for (auto& entry : snapshot) (*entry.handler)(args...);
     }
-    bool HasSubscribers() const { return !state_->handlers.empty(); }
-    std::size_t SubscriberCount() const { return state_->handlers.size(); }
-    void Clear() { state_->handlers.clear(); }
+    bool HasSubscribers() const { return state_ && !state_->handlers.empty(); }
+    std::size_t SubscriberCount() const { return state_ ? state_->handlers.size() : 0; }
+    void Clear() {
+        if (state_) state_->handlers.clear();
+    }
 
 private:
     friend class Subscription<Args...>;
@@ -63,7 +66,13 @@ private:
         }
         return false;
     }
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    // Made on first subscription, so that an empty event needs no dynamic
+    // initialisation (class-wide events are statics of many files).
+    State& EnsureState() {
+        if (!state_) state_ = std::make_shared<State>();
+        return *state_;
+    }
+    std::shared_ptr<State> state_;
 };
 
 // Unsubscribes when it goes out of scope; a component keeps one per event.
@@ -73,7 +82,9 @@ class Subscription {
 public:
     Subscription() = default;
     Subscription(Event<Args...>& event, typename Event<Args...>::Handler handler)
-        : state_(event.state_), token_(event.Subscribe(std::move(handler))) {}
+        : token_(event.Subscribe(std::move(handler))) {
+        state_ = event.state_;
+    }
     Subscription(Subscription&& o) noexcept { *this = std::move(o); }
     Subscription& operator=(Subscription&& o) noexcept {
         Reset();
