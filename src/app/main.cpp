@@ -1,9 +1,11 @@
 // wallwatch: parses the flags, installs the services, registers the scenes and
 // runs the main loop, headless or in a window.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -14,6 +16,10 @@
 #include "platform/services/key_value_store.h"
 #include "platform/services/services.h"
 #include "scenes/game_scenes.h"
+#if WALLWATCH_HAS_WINDOW
+#include "platform/window/game_view.h"
+#include "platform/window/window_backend.h"
+#endif
 
 namespace {
 
@@ -47,6 +53,49 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options) {
     return 0;
 }
 
+#if WALLWATCH_HAS_WINDOW
+constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) is not played as a leap
+
+// Real-time frames until the player closes the window (or --frames are done).
+int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBackend& window) {
+    using Clock = std::chrono::steady_clock;
+    ww::GameView view;
+    auto last = Clock::now();
+    int frames = 0;
+    while (!engine.quitRequested() && (options.frames < 0 || frames < options.frames)) {
+        window.PollEvents(engine);
+        if (engine.quitRequested()) break;
+        auto now = Clock::now();
+        float delta = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
+        last = now;
+        window.BeginFrame();
+        view.HandlePointer(window);
+        engine.Step(delta);
+        view.Draw(window);
+        window.EndFrame();
+        ++frames;
+        // Minimised, swaps may not wait for the display: do not spin.
+        if (window.minimised()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    if (!engine.quitRequested()) engine.Quit();
+    return 0;
+}
+
+// The window when there is a display; without one, only a run with a frame
+// count can go on headless (an endless headless run could never be quit).
+int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options) {
+    std::string why;
+    if (auto window = ww::WindowBackend::Open(why)) return RunWindow(engine, options, *window);
+    if (options.frames >= 0) {
+        ww::Log::Warning("no window (" + why + "); playing the frames headless");
+        return RunHeadless(engine, options);
+    }
+    std::fprintf(stderr, "wallwatch: no window (%s); use --headless to play without one\n",
+                 why.c_str());
+    return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,9 +122,14 @@ int main(int argc, char** argv) {
         ww::Engine engine;
         ww::RegisterGameScenes(engine.scenes());
         engine.scenes().LoadScene(StartScene(options, engine.scenes()));
+#if WALLWATCH_HAS_WINDOW
+        status = options.headless ? RunHeadless(engine, options)
+                                  : RunWithWindowOrHeadless(engine, options);
+#else
         if (!options.headless)
             ww::Log::Warning("the window is not available in this build; playing headless");
         status = RunHeadless(engine, options);
+#endif
     }
     ww::Services::ResetToDefaults();
     return status;

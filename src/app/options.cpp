@@ -17,7 +17,7 @@ std::string UsageText() {
     return "Usage: wallwatch [options]\n"
            "\n"
            "  --headless         play without a window (for tests, simulation, benchmarks)\n"
-           "  --frames N         run N frames at a fixed 1/60 s step, then exit\n"
+           "  --frames N         run N frames, then exit (headless: at a fixed 1/60 s step)\n"
            "  --level N          start in battle level N instead of the main menu\n"
            "  --seed S           seed the game's randomness (same seed, same battle)\n"
            "  --data-dir DIR     keep the save file in DIR\n"

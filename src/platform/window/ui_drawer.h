@@ -1,0 +1,46 @@
+#pragma once
+// Draws the retained UI model with Dear ImGui: every active widget of every
+// active canvas at its laid-out rectangle, canvases in sortingOrder, children
+// over their parents, views faded and scaled by how far they are shown, and
+// the current toast over everything. It also records where the pointer can
+// land (images and operable widgets) for PointerInput.
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/object.h"
+#include "platform/ui/layout.h"
+
+struct ImDrawList;
+
+namespace ww {
+
+// Something drawn that catches the pointer, in drawing order (last is on top).
+struct PointerTarget {
+    Ref<GameObject> object;
+    ScreenRect rect;
+};
+
+class UiDrawer {
+public:
+    void Draw(Vec2 screenSize);
+    const std::vector<PointerTarget>& targets() const { return targets_; }
+    // The topmost target under `point`, or null.
+    static const PointerTarget* TopmostAt(const std::vector<PointerTarget>& targets, Vec2 point);
+
+private:
+    // Where a view animation moves its subtree: screen point p goes to p * scale + offset.
+    struct Placement {
+        float scale = 1;
+        Vec2 offset{0, 0};
+        float alpha = 1;
+    };
+    void DrawObject(GameObject& object, Placement placement, Vec2 screenSize);
+    void DrawWidgets(GameObject& object, const ScreenRect& rect, float fontScale, float alpha);
+    void DrawToast(Vec2 screenSize);
+
+    ImDrawList* drawList_ = nullptr;
+    std::vector<PointerTarget> targets_;
+    Ref<GameObject> hovered_;  // last frame's topmost target, for the hover highlight
+};
+
+}  // namespace ww

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (through
+// epoxy) and a Dear ImGui context bound to both. One object owns all three and
+// tears them down in the reverse order it made them.
+#include <memory>
+#include <string>
+
+#include "platform/engine/math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace ww {
+
+class Engine;
+
+class WindowBackend {
+public:
+    // Opens a resizable "Wallwatch" window; null with the reason in `error`
+    // when there is no display or no usable OpenGL 3.3.
+    static std::unique_ptr<WindowBackend> Open(std::string& error, int width = 1280,
+                                               int height = 720);
+    ~WindowBackend();
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    // Hands the queued events to ImGui and the application ones to the engine
+    // (close -> Quit, focus -> SetApplicationFocus, minimise -> SetApplicationPause).
+    void PollEvents(Engine& engine);
+    // Starts an ImGui frame; call before any drawing of the frame.
+    void BeginFrame();
+    // Renders the ImGui draw lists over the 3D view and presents the frame.
+    void EndFrame();
+
+    // The window in points (UI and pointer coordinates) and in pixels (GL viewport).
+    Vec2 windowSize() const;
+    Vec2 drawableSize() const;
+    bool minimised() const { return minimised_; }
+
+private:
+    WindowBackend() = default;
+    void HandleWindowEvent(const SDL_Event& event, Engine& engine);
+    void LoadFont();
+
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
+    bool imguiContext_ = false;
+    bool imguiSdl_ = false;
+    bool imguiGl_ = false;
+    bool minimised_ = false;
+};
+
+}  // namespace ww
