@@ -48,9 +48,9 @@ Text* AddLabel(GameObject* parent, const std::string& name, const std::string& t
 void BuildPreBattlePanel(UIView* view, GameController& controller) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
-    AddLabel(panel, "Level name", "", {0.5f, 0}, {0, 60});
-    controller.levelNameText = panel->transform().Find("Level name")->gameObject()->GetComponent<Text>();
-    AddLabel(panel, "Extra lifes", "", {0.5f, 0.5f}, {0, -40});
+    controller.levelNameText = AddLabel(panel, "Level name", "", {0.5f, 0}, {0, 60});
+    Text* extraLifes = AddLabel(panel, "Extra lifes", "", {0.5f, 0.5f}, {0, -40});
+    if (auto* lives = controller.GetComponent<VillageLifesController>()) lives->extraLifesText = extraLifes;
     auto* price = UI::CreateWidgetObject("Pre-battle price", panel)->AddComponent<PriceDisplay>();
     price->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, {300, 70}, {0, 40});
     price->costText = UI::Create<Text>("Cost", price->gameObject());

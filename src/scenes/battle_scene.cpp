@@ -24,6 +24,7 @@
 #include "platform/render/render.h"
 #include "scenes/battle_hud.h"
 #include "scenes/game_scenes.h"
+#include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
 #include "scenes/level_data.h"
 #include "units/multiple_paths_area.h"
@@ -268,6 +269,7 @@ bool BuildBattleScene(int number) {
     PhysicsWorld::Get();
 
     GameController* controller = BuildController(level);
+    BuildKeepers();
     GameObject* world = GameObject::Create("Battlefield");
     BuildGround(*map.value, &world->transform());
     BuildSightBlockers(*map.value, &world->transform());

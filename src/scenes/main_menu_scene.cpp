@@ -11,22 +11,16 @@
 #include "platform/services/ads.h"
 #include "platform/services/loading_screen.h"
 #include "platform/ui/ui.h"
-#include "profile/language_manager.h"
-#include "profile/user_data.h"
 #include "scenes/game_scenes.h"
+#include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
-#include "tuning/remote_config_downloader.h"
 
 namespace ww {
 
 namespace {
 
-// Keepers that survive scene loads remove their own second copies, so the
-// menu can create them on every visit.
-void BuildKeepers() {
-    GameObject::Create("Remote config")->AddComponent<RemoteConfigDownloader>();
-    GameObject::Create("Language")->AddComponent<LanguageManager>();
-    GameObject::Create("User data")->AddComponent<UserData>();
+void BuildMenuKeepers() {
+    BuildKeepers();
     if (!LevelProgression::instance) {
         auto* progression = GameObject::Create("Level progression")->AddComponent<LevelProgression>();
         progression->levels = LoadAllLevelInfos();
@@ -54,7 +48,7 @@ void BuildLevelList() {
 void BuildMainMenuScene() {
     // The battle's navigation mesh has no use here.
     if (NavigationSystem* navigation = NavigationSystem::Find()) navigation->Clear();
-    BuildKeepers();
+    BuildMenuKeepers();
     BuildLevelList();
 }
 

@@ -1,0 +1,16 @@
+#include "scenes/keepers.h"
+
+#include "platform/engine/game_object.h"
+#include "profile/language_manager.h"
+#include "profile/user_data.h"
+#include "tuning/remote_config_downloader.h"
+
+namespace ww {
+
+void BuildKeepers() {
+    GameObject::Create("Remote config")->AddComponent<RemoteConfigDownloader>();
+    GameObject::Create("Language")->AddComponent<LanguageManager>();
+    GameObject::Create("User data")->AddComponent<UserData>();
+}
+
+}  // namespace ww
