@@ -1,35 +1,14 @@
 // Runs the real program, as a player or a script would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "support/program_runner.h"
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult RunProgram(const std::string& args) {
-    const char* program = std::getenv("WALLWATCH_PROGRAM");
-    if (!program) program = "build/wallwatch";
-    auto dir = std::filesystem::temp_directory_path() / ("ww-cli-" + std::to_string(::getpid()));
-    std::string cmd = std::string(program) + " --data-dir " + dir.string() + " " + args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::filesystem::remove_all(dir);
-    return r;
-}
+using ww::test::RunProgram;
+using ww::test::RunResult;
 
 TEST(CommandLine, HeadlessRunsTheGivenFramesAndExitsCleanly) {
     RunResult r = RunProgram("--headless --frames 120 --seed 3");
