@@ -19,6 +19,7 @@
 #include "scenes/game_scenes.h"
 #include "scenes/level_data.h"
 #include "units/nav_mesh_path_checker.h"
+#include "level1_roads.h"
 
 namespace ww {
 namespace {
@@ -27,28 +28,9 @@ constexpr int kEnemyLayer = 10;
 constexpr int kSightBlockerLayer = 14;
 constexpr int kBatch = 256;  // calls between two moves of the enemies
 
-// An axis-aligned stretch of Level 1's roads, a unit inside their edges.
-struct Region {
-    float x0, z0, x1, z1;
-    float area() const { return (x1 - x0) * (z1 - z0); }
-};
-
-constexpr Region kSpawnYard{21, 89, 79, 97};
-// Where enemies walk: the yard, the fork, both roads and the meeting road.
-constexpr std::array<Region, 8> kRoute{{
-    kSpawnYard,
-    {47, 73, 53, 87},  // north road
-    {39, 65, 61, 71},  // fork yard
-    {15, 65, 37, 71},  // west turn
-    {15, 35, 21, 63},  // west road
-    {63, 65, 85, 71},  // east turn
-    {79, 35, 85, 63},  // east road
-    {15, 27, 85, 33},  // meeting road
-}};
-
-Vec3 RandomPointIn(const Region& r, float y = 0) {
-    return {Random::Range(r.x0, r.x1), y, Random::Range(r.z0, r.z1)};
-}
+using bench::kSpawnYard;
+using bench::RandomPointIn;
+using bench::Region;
 
 // The scene loaded through the engine as the game loads it, a few frames in
 // (the wall has carved and the first road check has landed).
@@ -124,18 +106,8 @@ struct Enemies {
     std::vector<const Region*> regions;
 
     explicit Enemies(int count) {
-        float total = 0;
-        for (const Region& r : kRoute) total += r.area();
         for (int i = 0; i < count; ++i) {
-            float pick = Random::Range(0.0f, total);
-            const Region* region = &kRoute.back();
-            for (const Region& r : kRoute) {
-                if (pick <= r.area()) {
-                    region = &r;
-                    break;
-                }
-                pick -= r.area();
-            }
+            const Region* region = &bench::RandomRegionOnRoute();
             GameObject* o = GameObject::Create("Enemy " + std::to_string(i));
             o->SetLayer(kEnemyLayer);
             o->transform().SetPosition(RandomPointIn(*region, 1));

@@ -27,47 +27,19 @@
 #include "platform/engine/random.h"
 #include "platform/navigation/navigation.h"
 #include "scenes/level_data.h"
+#include "level1_roads.h"
 
 namespace ww {
 namespace {
 
-// An axis-aligned stretch of road, inset by a unit so that points drawn in it
-// lie on the mesh (the mesh keeps the agent radius from the road's edges).
-struct Region {
-    float x0, z0, x1, z1;
-    float area() const { return (x1 - x0) * (z1 - z0); }
-    Vec3 At(float u, float v) const { return {x0 + u * (x1 - x0), 0, z0 + v * (z1 - z0)}; }
-};
+using bench::kMeetingRoad;
+using bench::kRoute;
+using bench::kSpawnYard;
+using bench::kVillageRoad;
+using bench::RandomPointIn;
+using bench::Region;
 
-constexpr Region kSpawnYard{21, 89, 79, 97};    // yard x 20..80, z 88..98
-constexpr Region kMeetingRoad{21, 27, 79, 33};  // road z 26..34, between x 20 and 80
-// The whole route between them, for the walkers' starting points.
-constexpr std::array<Region, 8> kRoute{{
-    kSpawnYard,
-    {47, 73, 53, 87},  // north road
-    {39, 65, 61, 71},  // fork yard
-    {15, 65, 37, 71},  // west turn
-    {15, 35, 21, 63},  // west road
-    {63, 65, 85, 71},  // east turn
-    {79, 35, 85, 63},  // east road
-    kMeetingRoad,
-}};
-constexpr Region kVillageRoad{46, 3, 54, 13};  // behind the wall
-
-Vec3 RandomPointIn(const Region& r) {
-    return r.At(Random::value(), Random::value());
-}
-
-Vec3 RandomPointOnRoute() {
-    float total = 0;
-    for (const Region& r : kRoute) total += r.area();
-    float pick = Random::Range(0.0f, total);
-    for (const Region& r : kRoute) {
-        if (pick <= r.area()) return RandomPointIn(r);
-        pick -= r.area();
-    }
-    return RandomPointIn(kRoute.back());
-}
+Vec3 RandomPointOnRoute() { return RandomPointIn(bench::RandomRegionOnRoute()); }
 
 // A well-mixed 64-bit hash, so that trip k of walker i has the same goal on
 // both sides however far apart their trip counts drift.
