@@ -113,8 +113,9 @@ void GameCurrency::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+// Only a flush: diamonds are saved at every change, and writing them again
+// here would bring back the key a reset of all data has just deleted.
 void GameCurrency::OnApplicationQuit() {
-    Save();
     Services::store().Flush();
 }
 

@@ -23,12 +23,13 @@ void PriceDisplay::SetCurrentPrice(const Price& price, bool completeText) {
 void PriceDisplay::CheckLabel() {
     if (!currentPrice) return;
     RememberTextColor();
-    // A colour never taken (fully transparent) would hide the label: white instead.
-    Color remembered = originalTextColor.a == 0 ? Color::white() : originalTextColor;
+    // A sale is never tinted, so its label simply keeps its own colour.
     if (sellingDisplay) {
-        if (costText) costText->color = remembered;
+        if (costText) costText->color = originalTextColor;
         return;
     }
+    // A fully transparent remembered colour would hide the label: white instead.
+    Color remembered = originalTextColor.a == 0 ? Color::white() : originalTextColor;
     bool affordable = CanBuy();
     if (costText) costText->color = affordable ? remembered : Color::red();
     if (currencyImage) currencyImage->color = affordable ? Color::white() : Color::red();

@@ -27,6 +27,8 @@ void ReplaceAll(std::string& text, std::string_view mark, std::string_view with)
 }
 
 // Whether winning now unlocks level `nextLevelNumber`: it exists and is still locked.
+// Winning the last level is ordinary, so its missing successor is not asked
+// about (IsLevelLocked would log an error for it).
 bool UnlocksVillage(int nextLevelNumber) {
     LevelProgression* keeper = LevelProgression::instance;
     if (!keeper || nextLevelNumber < 1 || nextLevelNumber > int(keeper->levels.size())) {

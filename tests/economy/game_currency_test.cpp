@@ -305,12 +305,25 @@ TEST_F(EconomyTest, DiamondsSurviveIntoTheNextWallet) {
     EXPECT_EQ(GameCurrency::totalDiamonts, 321);
 }
 
-TEST_F(EconomyTest, QuittingSavesAndFlushesTheStore) {
-    CreateWallet();
-    GameCurrency::totalDiamonts = 12;
+TEST_F(EconomyTest, QuittingFlushesTheSavedDiamonds) {
+    GameCurrency* wallet = CreateWallet();
+    wallet->EarnDiamonts(12);
+    int flushes = store->flushCount();
     engine->Quit();
     EXPECT_EQ(store->GetString("cds"), "MTI6");
-    EXPECT_GE(store->flushCount(), 1);
+    EXPECT_GT(store->flushCount(), flushes);
+}
+
+TEST_F(EconomyTest, QuittingAfterAResetOfAllDataDoesNotWriteTheDiamondsBack) {
+    GameCurrency* wallet = CreateWallet();
+    wallet->EarnDiamonts(250);
+    ASSERT_TRUE(store->HasKey("cds"));
+    store->DeleteAll();  // the reset, before the main menu is loaded again
+    engine->Quit();
+    EXPECT_FALSE(store->HasKey("cds"));
+    GameCurrency::totalDiamonts = 0;  // as after a restart of the program
+    CreateWallet();
+    EXPECT_EQ(GameCurrency::totalDiamonts, 0);
 }
 
 // ---------------------------------------------------------------- count-up

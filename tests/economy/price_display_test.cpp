@@ -174,6 +174,22 @@ TEST_F(PriceDisplayTest, TransparentLabelColourComesBackWhite) {
     EXPECT_EQ(display->costText->color, Color::white());
 }
 
+TEST_F(PriceDisplayTest, SellingDisplayGivesBackExactlyItsRememberedColour) {
+    const Color faded{1, 0.9f, 0.2f, 0};
+    PriceDisplay* display = CreateDisplay(faded);
+    display->sellingDisplay = true;
+    Step();
+    display->costText->color = Color::red();
+    display->SetCurrentPrice({GameCurrency::COINS, 40});
+    EXPECT_EQ(display->costText->color, faded) << "only a price to pay falls back to white";
+    display->sellingDisplay = false;
+    display->CheckLabel();
+    EXPECT_EQ(display->costText->color, Color::red());
+    GameCurrency::totalCoins = 40;
+    display->CheckLabel();
+    EXPECT_EQ(display->costText->color, Color::white());
+}
+
 TEST_F(PriceDisplayTest, DisablePriceHidesTheDisplayAndStopsListening) {
     PriceDisplay* display = CreateDisplay();
     Step();
