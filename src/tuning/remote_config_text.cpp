@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/ui/widgets.h"
 #include "profile/translated_text.h"
+#include "profile/translated_text_mesh.h"
 #include "tuning/remote_config_downloader.h"
 
 namespace ww {
@@ -16,8 +17,9 @@ void RemoteConfigText::Start() {
 
 Routine RemoteConfigText::ShowValue() {
     // A translated label fills itself when it starts: let it go first, so the
-    // placeholder is looked for in the translated text.
-    if (GetComponent<TranslatedText>()) co_await NextFrame();
+    // placeholder is looked for in the translated text. Both translating
+    // components write the same label.
+    if (GetComponent<TranslatedText>() || GetComponent<TranslatedTextMesh>()) co_await NextFrame();
     Ref<Text> label(GetComponent<Text>());
     if (!label) {
         Log::Warning("RemoteConfigText on '" + name() + "' has no text label");

@@ -9,6 +9,7 @@
 #include "platform/services/remote_config.h"
 #include "platform/ui/widgets.h"
 #include "profile/translated_text.h"
+#include "profile/translated_text_mesh.h"
 #include "support/engine_fixture.h"
 #include "tuning/remote_config_downloader.h"
 
@@ -104,14 +105,18 @@ TEST_F(RemoteConfigTextTest, EveryOccurrenceIsReplacedAndAnEmptyPlaceholderRepla
     EXPECT_EQ(RemoteConfigText::ReplaceAll("text", "", "7"), "text");
 }
 
+// Which translating component, if any, shares the label's object.
+enum class Translation { None, Text, TextMesh };
+
 TEST_F(RemoteConfigTextTest, ATranslatedLabelIsReadOneFrameLater) {
     config->SetInt("DiamontsPerUser", 2000);
     config->Answer(ConfigRequestStatus::Success);
-    auto make = [&](const char* name, bool translated) {
+    auto make = [&](const char* name, Translation translation) {
         GameObject* object = GameObject::Create(name);
         Text* label = object->AddComponent<Text>();
         label->text = "untranslated";
-        if (translated) object->AddComponent<TranslatedText>();
+        if (translation == Translation::Text) object->AddComponent<TranslatedText>();
+        if (translation == Translation::TextMesh) object->AddComponent<TranslatedTextMesh>();
         auto* remote = object->AddComponent<RemoteConfigText>();
         remote->stringToReplace = "{v}";
         remote->remoteConfigString = "DiamontsPerUser";
@@ -119,10 +124,12 @@ TEST_F(RemoteConfigTextTest, ATranslatedLabelIsReadOneFrameLater) {
         object->AddComponent<WritesLabelAtStart>()->text = "Win {v}";
         return label;
     };
-    Text* translated = make("Translated", true);
-    Text* plain = make("Plain", false);
+    Text* translated = make("Translated", Translation::Text);
+    Text* translatedMesh = make("Translated mesh", Translation::TextMesh);
+    Text* plain = make("Plain", Translation::None);
     Step(3);
     EXPECT_EQ(translated->text, "Win 2000");
+    EXPECT_EQ(translatedMesh->text, "Win 2000") << "a scene text translates itself the same way";
     EXPECT_EQ(plain->text, "untranslated") << "taken before the late writer, then written back";
 }
 
