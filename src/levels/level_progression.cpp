@@ -112,7 +112,7 @@ bool LevelProgression::LoadFrom(const std::string& progressionText) {
     lastLevelPlayed = 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         LevelInfo& level = *levels[i];
-        if (i < pieces.size()) {
+        if (i < pieces.size() && !pieces[i].empty()) {  // the save ends with a '?'
             switch (level.ReadSaveText(pieces[i])) {
                 case LevelInfo::SaveRead::Read:
                     ++read;
@@ -123,6 +123,11 @@ bool LevelProgression::LoadFrom(const std::string& progressionText) {
                     unreadable.push_back(i);
                     break;
             }
+        } else {
+            // A level newer than the save starts as a fresh one. Left with its
+            // data's SAFE state, winning the level before it would make it
+            // count as won and open the level after it unplayed.
+            StartOver(i);
         }
         if (!level.isLocked) {
             lastLevelPlayed = int(i) + 1;

@@ -227,13 +227,13 @@ TEST_F(LevelProgressionTest, LoadRepairsGapsSkipsBadPiecesAndIgnoresExtraOnes) {
          3,
          4,
          0},
-        // The added levels keep their data values (SAFE, locked); the first
-        // opens after the won level 2, and a locked one opens nothing.
+        // Levels newer than the save start fresh (locked, under attack); the
+        // first opens after the won level 2, and none of them opens another.
         {"a save of two levels: the third opens, the others stay locked",
          Piece(1, 1, 0, 0, false, 2) + "?" + Piece(2, 1, 0, 0, false, 2) + "?",
          false,
          {false, false, false, true, true},
-         {S, S, U, S, S},
+         {S, S, U, U, U},
          1,
          2,
          0},
@@ -241,7 +241,7 @@ TEST_F(LevelProgressionTest, LoadRepairsGapsSkipsBadPiecesAndIgnoresExtraOnes) {
          Piece(1, 1, 0, 0, false, 2) + "?" + Piece(2, 0, 1, 1, false, 0) + "?",
          false,
          {false, false, true, true, true},
-         {S, U, S, S, S},
+         {S, U, U, U, U},
          1,
          2,
          0},
@@ -270,7 +270,7 @@ TEST_F(LevelProgressionTest, LoadRepairsGapsSkipsBadPiecesAndIgnoresExtraOnes) {
          Piece(1, 1, 0, 0, false, 2) + "?" + Piece(3, 1, 0, 0, false, 2) + "?",
          false,
          {false, false, true, true, true},
-         {S, U, S, S, S},
+         {S, U, U, U, U},
          0,
          1,
          0},
@@ -286,7 +286,7 @@ TEST_F(LevelProgressionTest, LoadRepairsGapsSkipsBadPiecesAndIgnoresExtraOnes) {
          std::string("lvl1name,1,0,") + kDate + ",9,s,2,?" + Piece(2, 0, 0, 1, true, 0) + "?",
          false,
          {false, true, true, true, true},
-         {U, U, S, S, S},
+         {U, U, U, U, U},
          0,
          1,
          1},
@@ -338,6 +338,26 @@ TEST_F(LevelProgressionTest, LoadRepairsGapsSkipsBadPiecesAndIgnoresExtraOnes) {
         DestroyImmediate(CameraPositions::instance->gameObject());
         DestroyImmediate(MainMenu::instance->gameObject());
     }
+}
+
+TEST_F(LevelProgressionTest, ALevelAddedAfterTheSaveCannotOpenTheOneAfterItUnwon) {
+    // Two levels saved, level 2 open but not won; the game now ships four.
+    StoreProgression(Piece(1, 1, 0, 0, false, 2) + "?" + Piece(2, 0, 1, 1, false, 0) + "?");
+    levels = MakeLevels(4);
+    LevelProgression& keeper = StartMenu();
+    EXPECT_TRUE(levels[2]->isLocked);
+    levels[1]->state = LevelInfo::SAFE;  // level 2 is won: the battle opens level 3
+    keeper.UnlcokNextLevel(2);
+    keeper.SaveAllProgression();
+    DestroyImmediate(keeper.gameObject());
+    DestroyImmediate(CameraPositions::instance->gameObject());
+    DestroyImmediate(MainMenu::instance->gameObject());
+
+    levels = MakeLevels(4);  // the next start
+    StartMenu();
+    EXPECT_FALSE(levels[2]->isLocked);
+    EXPECT_EQ(levels[2]->state, LevelInfo::UNDER_ATTACK);
+    EXPECT_TRUE(levels[3]->isLocked) << "level 3 was never won";
 }
 
 TEST_F(LevelProgressionTest, ASkippedPieceKeepsTheRecordsValues) {
