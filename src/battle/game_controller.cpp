@@ -504,8 +504,14 @@ Routine GameController::ShakeCameraRoutine() {
     isCameraShaking = true;
     Ref<GameObject> camera = mainCamera;
     if (!camera) {
-        for (GameObject* object : Engine::current().allObjects())
-            if (object->CompareTag("MainCamera") && !object->isBeingDestroyed()) camera = object;
+        // The main camera is the first active one, the one the view is drawn from.
+        for (GameObject* object : Engine::current().allObjects()) {
+            if (object->CompareTag("MainCamera") && object->activeInHierarchy() &&
+                !object->isBeingDestroyed()) {
+                camera = object;
+                break;
+            }
+        }
     }
     if (camera) StartCoroutine(ShakePosition(camera, ShakeSettings{}));
     co_await WaitForSeconds(ShakeSettings{}.duration);

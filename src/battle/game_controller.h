@@ -88,7 +88,8 @@ public:
     Transform* finalDestination = nullptr;  // scene data
     bool isCameraShaking = false;
     Ref<Popup> popup;
-    // The object the camera shake moves; the object tagged "MainCamera" when unset.
+    // The object the camera shake moves; the first active object tagged
+    // "MainCamera" when unset.
     Ref<GameObject> mainCamera;
 
     static inline Event<> onGoToBuildMode;

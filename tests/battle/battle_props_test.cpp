@@ -121,6 +121,24 @@ TEST_F(CameraShakeTest, TheShakeRunsOnGameTime) {
     EXPECT_LT(Offset(), 1e-4f);
 }
 
+TEST_F(CameraShakeTest, TheShakeMovesTheActiveMainCameraNotASpareOne) {
+    // A second camera, also tagged, made later and switched off: it is not the
+    // one the player looks through.
+    GameObject* spare = GameObject::Create("Spare camera");
+    spare->SetTag("MainCamera");
+    spare->transform().localPosition = rest;
+    spare->SetActive(false);
+    controller->ShakeCamera();
+    float widest = 0;
+    for (int frame = 0; frame < 25; ++frame) {
+        Step();
+        widest = std::max(widest, Offset());
+    }
+    EXPECT_GT(widest, ShakeSettings{}.strength * 0.5f);
+    EXPECT_EQ(spare->transform().localPosition, rest);
+    StepSeconds(0.2f);
+}
+
 TEST(ShakeStepsTest, StepsFollowVibratoAndDurationWithAtLeastTwo) {
     struct Case {
         float duration;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "airstrike/air_strike_controller.h"
 #include "battle_fixture.h"
 #include "building/buy_ground_troop_button.h"
 #include "defenders/character_info.h"
+#include "platform/physics/physics.h"
 #include "profile/language_manager.h"
 #include "waves/pre_spwaned_character.h"
 
@@ -281,6 +283,53 @@ TEST_F(GameControllerTest, AGhostOutsideTheStrikeAreaCannotBePlaced) {
     EXPECT_NEAR(facing.y, 0, 1e-4f);
     controller->TurnObjLeft();
     EXPECT_NEAR(ghost->TransformX()->forward().z, 1, 1e-4f);
+}
+
+TEST_F(GameControllerTest, APlaceNearAnEnemyInsideTheStrikeAreaCannotBeTakenButAFreeOneCan) {
+    // One big strike-area triangle under the ghost, which stands at the origin.
+    const std::vector<Triangule> savedArea = AirStrikeController::triangules;
+    struct Case {
+        const char* what;
+        bool overArea;
+        int layer;  // of the one other object; -1 for none
+        float distance;
+        bool placeable;
+    };
+    const Case cases[] = {
+        {"a clear spot", true, -1, 0, true},
+        {"an enemy inside the keep-away distance", true, GC::kEnemiesLayer, 1.5f, false},
+        {"an enemy beyond the keep-away distance", true, GC::kEnemiesLayer, 3, true},
+        {"a blocker on the spot", true, GC::kPlacementBlockersLayer, 0, false},
+        {"a blocker a little way off", true, GC::kPlacementBlockersLayer, 1.5f, true},
+        {"an object of another layer on the spot", true, 0, 0, true},
+        {"a clear spot outside the area", false, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        AirStrikeController::triangules.clear();
+        if (c.overArea)
+            AirStrikeController::triangules.emplace_back(Vec3{-50, 0, -50}, Vec3{-50, 0, 100},
+                                                         Vec3{100, 0, -50});
+        StartPlaying();
+        controller->SwitchToBuildMode(true);
+        controller->substate = GC::BUILDING_CHOOSING_GROUND_TROOP;
+        auto ghost = std::make_shared<PreSpwanedCharacter>();
+        ghost->characterPrefeb = GameObject::Create("Ghost");
+        ghost->minDistanceFromEnemy = 2;
+        controller->spawnedGroundCharacter = ghost;
+        auto* placeButton = UI::CreateButton("Place", UI::CreateCanvas("HUD"), "place");
+        controller->placeGroundItemButton = placeButton;
+        placeButton->interactable = !c.placeable;  // the step must write the answer
+        if (c.layer >= 0) {
+            GameObject* other = GameObject::Create("Other");
+            other->SetLayer(c.layer);
+            other->transform().localPosition = {c.distance, 0, 0};
+            other->AddComponent<SphereCollider>()->radius = 0.05f;
+            Physics::SyncTransforms();
+        }
+        Step();
+        EXPECT_EQ(placeButton->interactable, c.placeable) << c.what;
+    }
+    AirStrikeController::triangules = savedArea;
 }
 
 // ---- pause and focus
