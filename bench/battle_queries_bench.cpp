@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "level1_roads.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -19,7 +20,6 @@
 #include "scenes/game_scenes.h"
 #include "scenes/level_data.h"
 #include "units/nav_mesh_path_checker.h"
-#include "level1_roads.h"
 
 namespace ww {
 namespace {

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "level1_roads.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/navigation/navigation.h"
 #include "scenes/level_data.h"
-#include "level1_roads.h"
 
 namespace ww {
 namespace {
@@ -39,7 +39,9 @@ using bench::kVillageRoad;
 using bench::RandomPointIn;
 using bench::Region;
 
-Vec3 RandomPointOnRoute() { return RandomPointIn(bench::RandomRegionOnRoute()); }
+Vec3 RandomPointOnRoute() {
+    return RandomPointIn(bench::RandomRegionOnRoute());
+}
 
 // A well-mixed 64-bit hash, so that trip k of walker i has the same goal on
 // both sides however far apart their trip counts drift.

@@ -45,7 +45,8 @@ void AirStrikeController::Load() {
 }
 
 void AirStrikeController::Save() {
-    Services::store().SetString(airstrikePrefs, MyEncriptation::Encript(std::to_string(totalAirstrikes)));
+    Services::store().SetString(airstrikePrefs,
+                                MyEncriptation::Encript(std::to_string(totalAirstrikes)));
 }
 
 void AirStrikeController::EarnAirstrike(int amount) {

@@ -14,7 +14,7 @@ struct Options {
     int frames = -1;  // headless: frames to run; -1 runs until the game quits
     std::uint32_t seed = 0;
     bool seedGiven = false;
-    int level = -1;  // start in "Level N" instead of the main menu
+    int level = -1;       // start in "Level N" instead of the main menu
     std::string dataDir;  // where the save file lives
 };
 

@@ -14,7 +14,9 @@
 
 namespace ww {
 
-void VillageLifesController::Awake() { instance = this; }
+void VillageLifesController::Awake() {
+    instance = this;
+}
 
 void VillageLifesController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -92,7 +94,8 @@ void VillageLifesController::LostOneLife() {
     if (villageLostLifeSound) villageLostLifeSound->Play();
     for (int k = 0; k < int(destructionParticles.size()); ++k) {
         ParticleSystem* fire = destructionParticles[std::size_t(k)].get();
-        if (!fire || !FireIsDue(k) || (fire->gameObject()->activeSelf() && fire->isPlaying())) continue;
+        if (!fire || !FireIsDue(k) || (fire->gameObject()->activeSelf() && fire->isPlaying()))
+            continue;
         fire->gameObject()->SetActive(true);
         fire->Play();
     }

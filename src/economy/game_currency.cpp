@@ -45,7 +45,9 @@ void ShowShortToast(const std::string& text) {
 
 // ---- saved-value encoding: the game's shared one (Base64 of the UTF-8 text)
 
-std::string EncodeSavedText(std::string_view text) { return MyEncriptation::Encript(text); }
+std::string EncodeSavedText(std::string_view text) {
+    return MyEncriptation::Encript(text);
+}
 std::optional<std::string> DecodeSavedText(std::string_view text) {
     return MyEncriptation::TryDecript(text);
 }

@@ -29,8 +29,9 @@ UIView* CreateScreen(const std::string& name, GameObject* canvas, bool panel) {
     return view;
 }
 
-Button* AddButton(GameObject* parent, const std::string& name, const std::string& label, Vec2 anchor,
-                  Vec2 position, std::function<void()> action, Vec2 size = kButtonSize) {
+Button* AddButton(GameObject* parent, const std::string& name, const std::string& label,
+                  Vec2 anchor, Vec2 position, std::function<void()> action,
+                  Vec2 size = kButtonSize) {
     Button* button = UI::CreateButton(name, parent, label);
     button->GetComponent<RectLayout>()->Place(anchor, size, position);
     button->onClick.AddListener(std::move(action));
@@ -50,17 +51,24 @@ void BuildPreBattlePanel(UIView* view, GameController& controller) {
     Ref<GameController> owner(&controller);
     controller.levelNameText = AddLabel(panel, "Level name", "", {0.5f, 0}, {0, 60});
     Text* extraLifes = AddLabel(panel, "Extra lifes", "", {0.5f, 0.5f}, {0, -40});
-    if (auto* lives = controller.GetComponent<VillageLifesController>()) lives->extraLifesText = extraLifes;
+    if (auto* lives = controller.GetComponent<VillageLifesController>())
+        lives->extraLifesText = extraLifes;
     auto* price = UI::CreateWidgetObject("Pre-battle price", panel)->AddComponent<PriceDisplay>();
     price->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, {300, 70}, {0, 40});
     price->costText = UI::Create<Text>("Cost", price->gameObject());
     controller.preBattleDiamondsPrice = price;
-    AddButton(panel, "Remove extra life", "-", {0.5f, 0.5f}, {-220, -40}, [] {
-        if (auto* lives = VillageLifesController::instance) lives->RemoveExtraLife();
-    }, kSmallButtonSize);
-    AddButton(panel, "Add extra life", "+", {0.5f, 0.5f}, {220, -40}, [] {
-        if (auto* lives = VillageLifesController::instance) lives->AddExtraLife();
-    }, kSmallButtonSize);
+    AddButton(
+        panel, "Remove extra life", "-", {0.5f, 0.5f}, {-220, -40},
+        [] {
+            if (auto* lives = VillageLifesController::instance) lives->RemoveExtraLife();
+        },
+        kSmallButtonSize);
+    AddButton(
+        panel, "Add extra life", "+", {0.5f, 0.5f}, {220, -40},
+        [] {
+            if (auto* lives = VillageLifesController::instance) lives->AddExtraLife();
+        },
+        kSmallButtonSize);
     AddButton(panel, "Start battle", "Start", {0.5f, 1}, {0, -80}, [owner] {
         if (!owner) return;
         owner->StartBattle();
@@ -76,18 +84,22 @@ void BuildPlayingHud(UIView* view, GameController& controller) {
             if (owner) (owner.get()->*method)();
         };
     };
-    AddButton(hud, "Pause", "II", {1, 0}, {-80, 60}, [owner] {
-        if (!owner) return;
-        owner->PauseGame();
-        owner->playingUI->GoToNode("pause");
-    }, kSmallButtonSize);
-    Button* speed = AddButton(hud, "Speed", "1x", {1, 0}, {-220, 60}, call(&GameController::ChangeSpeed),
-                              kSmallButtonSize);
+    AddButton(
+        hud, "Pause", "II", {1, 0}, {-80, 60},
+        [owner] {
+            if (!owner) return;
+            owner->PauseGame();
+            owner->playingUI->GoToNode("pause");
+        },
+        kSmallButtonSize);
+    Button* speed = AddButton(hud, "Speed", "1x", {1, 0}, {-220, 60},
+                              call(&GameController::ChangeSpeed), kSmallButtonSize);
     controller.speedText = speed->label();
     AddButton(hud, "Build", "Build", {0, 1}, {160, -70}, [owner] {
         if (owner) owner->SwitchToBuildMode(owner->state != GameController::BUILDING);
     });
-    AddButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70}, call(&GameController::UseAirstrike));
+    AddButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70},
+              call(&GameController::UseAirstrike));
     controller.enemiesKilledText = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
 }
 

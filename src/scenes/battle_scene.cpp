@@ -111,7 +111,8 @@ void BuildSightBlockers(const LevelMap& map, Transform* parent) {
 
 // ---- the wall
 
-GameObject* CreateChild(std::string name, GameObject* parent, const Vec3& localPosition = {0, 0, 0}) {
+GameObject* CreateChild(std::string name, GameObject* parent,
+                        const Vec3& localPosition = {0, 0, 0}) {
     GameObject* child = GameObject::Create(std::move(name), &parent->transform());
     child->transform().localPosition = localPosition;
     return child;
@@ -124,7 +125,8 @@ void BuildWallSection(const WallSectionData& data, Transform* parent) {
     auto* wall = section->AddComponent<WallCollider>();
     wall->maxLife = wall->life = data.life;
     wall->canRepair = data.canRepair;
-    wall->repairPrice = Price(GameCurrency::CURRENCY(data.repairPrice.currency), data.repairPrice.amount);
+    wall->repairPrice =
+        Price(GameCurrency::CURRENCY(data.repairPrice.currency), data.repairPrice.amount);
 
     wall->solidsCollider.push_back(AddBox(section, data.size));
     BoxCollider* trigger = AddBox(section, data.size, true);
@@ -132,8 +134,8 @@ void BuildWallSection(const WallSectionData& data, Transform* parent) {
     wall->triggerCollider = trigger;
 
     // The carving box is authored in world space and may be larger than the wall.
-    GameObject* obstacleObject = CreateAt("Obstacle", data.obstacle.center, &section->transform(),
-                                          data.obstacle.yawDegrees);
+    GameObject* obstacleObject =
+        CreateAt("Obstacle", data.obstacle.center, &section->transform(), data.obstacle.yawDegrees);
     auto* obstacle = obstacleObject->AddComponent<NavMeshObstacle>();
     obstacle->shape = NavMeshObstacle::Shape::Box;
     obstacle->size = data.obstacle.size;
@@ -167,7 +169,8 @@ void BuildGateAndVillage(const LevelMap& map, GameController* controller, Transf
     controller->finalDestination = &village->transform();
     auto* lives = controller->GetComponent<VillageLifesController>();
     for (std::size_t i = 0; i < map.village.fires.size(); ++i) {
-        GameObject* fire = CreateAt("Fire " + std::to_string(i + 1), map.village.fires[i], &village->transform());
+        GameObject* fire =
+            CreateAt("Fire " + std::to_string(i + 1), map.village.fires[i], &village->transform());
         lives->destructionParticles.push_back(fire->AddComponent<ParticleSystem>());
         fire->SetActive(false);
     }
@@ -176,7 +179,8 @@ void BuildGateAndVillage(const LevelMap& map, GameController* controller, Transf
 // ---- where enemies come from and which way they walk
 
 void BuildSpawnPoints(const LevelMap& map, Transform* parent) {
-    for (const SpawnPointData& spawn : map.spawnPoints) CreateAt("Spawn point " + spawn.id, spawn.position, parent);
+    for (const SpawnPointData& spawn : map.spawnPoints)
+        CreateAt("Spawn point " + spawn.id, spawn.position, parent);
 }
 
 void BuildPathChecker(const LevelMap& map, Transform* parent) {
@@ -196,11 +200,13 @@ GameObject* CreateVolume(std::string name, const MapBox& box, Transform* parent)
 void BuildWaypoints(const LevelMap& map, Transform* parent) {
     std::unordered_map<std::string, TargetAreas*> areas;
     for (const TargetAreaData& data : map.areas)
-        areas[data.id] = CreateVolume("Area " + data.id, data.box, parent)->AddComponent<TargetAreas>();
+        areas[data.id] =
+            CreateVolume("Area " + data.id, data.box, parent)->AddComponent<TargetAreas>();
     for (const TargetAreaData& data : map.areas)
         if (!data.nextArea.empty()) areas[data.id]->nextArea = areas[data.nextArea];
     for (const ForkAreaData& data : map.forks) {
-        auto* fork = CreateVolume("Fork " + data.id, data.box, parent)->AddComponent<MultiplePathsArea>();
+        auto* fork =
+            CreateVolume("Fork " + data.id, data.box, parent)->AddComponent<MultiplePathsArea>();
         for (const std::string& next : data.nextAreas) fork->nextAreas.push_back(areas[next]);
     }
 }
@@ -209,7 +215,8 @@ void BuildWaypoints(const LevelMap& map, Transform* parent) {
 
 void BuildBuildLocations(const LevelMap& map, Transform* parent) {
     for (const BuildLocationData& data : map.buildLocations) {
-        GameObject* spot = CreateAt("Build location " + data.id, data.position, parent, data.yawDegrees);
+        GameObject* spot =
+            CreateAt("Build location " + data.id, data.position, parent, data.yawDegrees);
         spot->SetTag(data.special ? "SpecialBuildLocation" : "BuildLocation");
         spot->AddComponent<BuyLocation>();
         AddBox(spot, {2, 1, 2});  // the tap target
@@ -274,7 +281,8 @@ bool BuildBattleScene(int number) {
     BuildGround(*map.value, &world->transform());
     BuildSightBlockers(*map.value, &world->transform());
     GameObject* walls = GameObject::Create("Walls", &world->transform());
-    for (const WallSectionData& section : map.value->walls) BuildWallSection(section, &walls->transform());
+    for (const WallSectionData& section : map.value->walls)
+        BuildWallSection(section, &walls->transform());
     BuildGateAndVillage(*map.value, controller, &world->transform());
     BuildSpawnPoints(*map.value, &world->transform());
     BuildPathChecker(*map.value, &world->transform());

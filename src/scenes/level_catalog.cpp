@@ -12,7 +12,9 @@ namespace ww {
 
 namespace {
 
-Color32 ToColor32(const Rgba8& c) { return {c.r, c.g, c.b, c.a}; }
+Color32 ToColor32(const Rgba8& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 std::shared_ptr<LevelColorsTemplate> ToColors(const LevelColorsData& c) {
     auto colors = std::make_shared<LevelColorsTemplate>();

@@ -23,7 +23,9 @@ std::string LevelsDataDir() {
     return std::string(WALLWATCH_DATA_DIR) + "/levels";
 }
 
-void SetLevelsDataDir(std::string folder) { LevelsDirOverride() = std::move(folder); }
+void SetLevelsDataDir(std::string folder) {
+    LevelsDirOverride() = std::move(folder);
+}
 
 std::string LevelMapPath(int level) {
     return LevelsDataDir() + "/level_" + std::to_string(level) + ".map.json";

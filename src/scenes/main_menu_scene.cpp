@@ -22,7 +22,8 @@ namespace {
 void BuildMenuKeepers() {
     BuildKeepers();
     if (!LevelProgression::instance) {
-        auto* progression = GameObject::Create("Level progression")->AddComponent<LevelProgression>();
+        auto* progression =
+            GameObject::Create("Level progression")->AddComponent<LevelProgression>();
         progression->levels = LoadAllLevelInfos();
     }
     GameObject::Create("Wallet")->AddComponent<GameCurrency>();
@@ -32,8 +33,8 @@ void BuildMenuKeepers() {
 // One button per level; locked levels cannot be chosen.
 void BuildLevelList() {
     GameObject* canvas = UI::CreateCanvas("Main menu UI");
-    const auto levels = LevelProgression::instance ? LevelProgression::instance->levels
-                                                   : LoadAllLevelInfos();
+    const auto levels =
+        LevelProgression::instance ? LevelProgression::instance->levels : LoadAllLevelInfos();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string scene = "Level " + std::to_string(i + 1);
         Button* button = UI::CreateButton(scene, canvas, scene);

@@ -17,7 +17,7 @@ public:
     bool isRetarded = false;  // has passed an area: prefers walls from now on
 
     void Die(bool /*earnCoins*/) override {}         // death and payout come later
-    void DesativarInimigo() {}                         // leaving without payout comes later
+    void DesativarInimigo() {}                       // leaving without payout comes later
     void SetState_Idle() {}                          // standing still comes later
     void CalculateState(bool /*checkIfIsStuck*/) {}  // re-planning comes later
     // Whether the current target is the village; target tracking comes later.

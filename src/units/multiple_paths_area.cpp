@@ -22,12 +22,14 @@ void MultiplePathsArea::Start() {
     }
 }
 
-void MultiplePathsArea::OnDestroy() { groundTroopPlaced_.Reset(); }
+void MultiplePathsArea::OnDestroy() {
+    groundTroopPlaced_.Reset();
+}
 
 float MultiplePathsArea::MeasurePath(TargetAreas& area) const {
     NavMeshPath path;
-    NavMesh::CalculatePath(transform().position(), area.transform().position(),
-                           NavMesh::AllAreas, path);
+    NavMesh::CalculatePath(transform().position(), area.transform().position(), NavMesh::AllAreas,
+                           path);
     if (path.status == NavMeshPathStatus::PathInvalid || path.corners.empty()) return -1;
     area.path = path;
     return path.Length();

@@ -23,9 +23,13 @@ bool NavMeshPathChecker::CanReachDestination(Vec3 finalPos) {
     return CanReachDestination(instance->startPos->transform().position(), finalPos);
 }
 
-void NavMeshPathChecker::Awake() { instance = this; }
+void NavMeshPathChecker::Awake() {
+    instance = this;
+}
 
-void NavMeshPathChecker::Start() { StartCoroutine(StartChecking()); }
+void NavMeshPathChecker::Start() {
+    StartCoroutine(StartChecking());
+}
 
 void NavMeshPathChecker::OnDestroy() {
     wallDestroyed_.Reset();
@@ -56,8 +60,7 @@ Routine NavMeshPathChecker::RecalculateRoad() {
     if (!startPos || !controller || !controller->finalDestination) co_return;
     NavMeshPath road;
     NavMesh::CalculatePath(startPos->transform().position(),
-                           controller->finalDestination->position(),
-                           NavMesh::AllAreas, road);
+                           controller->finalDestination->position(), NavMesh::AllAreas, road);
     pathToVillage = road;
 }
 

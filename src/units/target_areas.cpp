@@ -13,8 +13,8 @@ void AutoAjustSettings(Component& area) {
     area.gameObject()->SetLayer(kWaypointLayer);
     if (auto* box = area.GetComponent<BoxCollider>()) box->isTrigger = true;
     NavMeshHit hit;
-    if (NavMesh::SamplePosition(area.transform().position(), hit,
-                                std::numeric_limits<float>::max(), NavMesh::AllAreas))
+    if (NavMesh::SamplePosition(area.transform().position(), hit, std::numeric_limits<float>::max(),
+                                NavMesh::AllAreas))
         area.transform().SetPosition(hit.position);
 }
 

@@ -9,7 +9,9 @@
 
 namespace ww {
 
-void TargetMesh::Awake() { instance = this; }
+void TargetMesh::Awake() {
+    instance = this;
+}
 
 void TargetMesh::OnDestroy() {
     if (instance == this) instance = nullptr;

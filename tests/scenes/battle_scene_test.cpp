@@ -1,12 +1,12 @@
 // What the battle scene builder makes of the level files, and what it does
 // with files it cannot use.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "battle/game_controller.h"
 #include "battle/game_over_trigger.h"
@@ -84,7 +84,8 @@ TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLay
         EXPECT_EQ(fork->gameObject()->layer(), 15);
         EXPECT_EQ(fork->nextAreas.size(), 2u);
     }
-    for (auto* wall : FindObjectsOfType<WallCollider>()) EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
+    for (auto* wall : FindObjectsOfType<WallCollider>())
+        EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
 }
 
 TEST_F(BattleSceneTest, AMapWithAMissingFieldIsRefusedByNameAndTheMenuComesUp) {

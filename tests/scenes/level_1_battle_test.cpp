@@ -59,17 +59,18 @@ TEST_F(Level1Battle, TheRoadOpensTwoFramesAfterASectionBreaksAndClosesAfterTheRe
 
 TEST_F(Level1Battle, AGoalOnTheMeshCountsWithAPartialPathOneOffItNeedsAFullOne) {
     const Vec3 start{30, 0, 93};
-    const Vec3 onTheVillageRoad{50, 0, 8};     // behind the wall, on the mesh
-    const Vec3 besideTheVillageRoad{40, 0, 8}; // behind the wall, 5 units off the mesh
-    const Vec3 besideTheNorthRoad{58, 0, 80};  // before the wall, off the mesh
+    const Vec3 onTheVillageRoad{50, 0, 8};      // behind the wall, on the mesh
+    const Vec3 besideTheVillageRoad{40, 0, 8};  // behind the wall, 5 units off the mesh
+    const Vec3 besideTheNorthRoad{58, 0, 80};   // before the wall, off the mesh
     NavMeshPath path;
     NavMesh::CalculatePath(start, onTheVillageRoad, NavMesh::AllAreas, path);
     EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
     EXPECT_TRUE(NavMeshPathChecker::CanReachDestination(start, onTheVillageRoad));
     EXPECT_FALSE(NavMeshPathChecker::CanReachDestination(start, besideTheVillageRoad));
     EXPECT_TRUE(NavMeshPathChecker::CanReachDestination(start, besideTheNorthRoad));
-    EXPECT_TRUE(NavMeshPathChecker::CanReachDestination(besideTheNorthRoad));  // from the checker's start
-    EXPECT_FALSE(NavMeshPathChecker::CanReachDestination({500, 0, 500}));     // too far from the mesh
+    EXPECT_TRUE(
+        NavMeshPathChecker::CanReachDestination(besideTheNorthRoad));  // from the checker's start
+    EXPECT_FALSE(NavMeshPathChecker::CanReachDestination({500, 0, 500}));  // too far from the mesh
 
     LetTheBattleRun();
     Section("wall_1")->ReciveDamage(1000);
@@ -96,8 +97,12 @@ TEST_F(Level1Battle, SightBlockersStopRaysOnTheirLayerAndEnemiesDoNot) {
 class TriggerCounter : public Component {
 public:
     int enters = 0, exits = 0;
-    void OnTriggerEnter(Collider& other) override { enters += other.gameObject()->name() == "Area meet"; }
-    void OnTriggerExit(Collider& other) override { exits += other.gameObject()->name() == "Area meet"; }
+    void OnTriggerEnter(Collider& other) override {
+        enters += other.gameObject()->name() == "Area meet";
+    }
+    void OnTriggerExit(Collider& other) override {
+        exits += other.gameObject()->name() == "Area meet";
+    }
 };
 
 class WalkAcross : public Component {
@@ -124,7 +129,8 @@ TEST_F(Level1Battle, FiveHundredAgentsAllGetPathsInTheFrameTheyAskAndWalk) {
     std::vector<Vec3> starts;
     for (int i = 0; i < 500; ++i) {
         GameObject* object = GameObject::Create("Agent");
-        object->transform().SetPosition({Random::Range(22.0f, 78.0f), 0, Random::Range(89.0f, 97.0f)});
+        object->transform().SetPosition(
+            {Random::Range(22.0f, 78.0f), 0, Random::Range(89.0f, 97.0f)});
         auto* agent = object->AddComponent<NavMeshAgent>();
         agent->speed = 3.5f;
         agents.push_back(agent);

@@ -6,8 +6,8 @@
 namespace ww::test {
 
 struct RunResult {
-    int status = -1;      // exit status, -1 when it did not exit normally
-    std::string output;   // stdout and stderr together
+    int status = -1;     // exit status, -1 when it did not exit normally
+    std::string output;  // stdout and stderr together
 };
 
 // `prefix` goes before the program (a virtual display, a cleared environment).

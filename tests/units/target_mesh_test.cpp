@@ -1,10 +1,11 @@
 // The range indicator's vertex and triangle layout.
+#include "units/target_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/game_object.h"
 #include "platform/render/render.h"
 #include "support/engine_fixture.h"
-#include "units/target_mesh.h"
 
 namespace ww {
 namespace {
@@ -34,8 +35,11 @@ TEST_F(TargetMeshTest, TriangleCountFollowsTheFacesAskedFor) {
         std::size_t triangles;
     };
     // Four side triangles per step, two more with a top, two per closed end.
-    const Case cases[] = {{1, false, false, 4}, {1, true, true, 10}, {3, false, true, 18},
-                          {3, true, false, 16}, {8, true, true, 52}};
+    const Case cases[] = {{1, false, false, 4},
+                          {1, true, true, 10},
+                          {3, false, true, 18},
+                          {3, true, false, 16},
+                          {8, true, true, 52}};
     for (const Case& c : cases) {
         TargetMesh* mesh = MakeMesh(c.segments, 90, c.laterals, c.top);
         mesh->Createmesh();
@@ -64,7 +68,8 @@ TEST_F(TargetMeshTest, BlocksHoldOuterAndInnerTopAndBottom) {
     }
     // The first closed end, then the top and sides of the second block.
     const std::vector<int> expectedStart = {0, 1, 2, 2, 1, 3, 4, 0, 2, 2, 4, 6, 4, 5, 1, 4, 1, 0};
-    EXPECT_EQ(std::vector<int>(mesh->triangles.begin(), mesh->triangles.begin() + 18), expectedStart);
+    EXPECT_EQ(std::vector<int>(mesh->triangles.begin(), mesh->triangles.begin() + 18),
+              expectedStart);
     const std::vector<int> expectedEnd = {8, 10, 9, 10, 11, 9};
     EXPECT_EQ(std::vector<int>(mesh->triangles.end() - 6, mesh->triangles.end()), expectedEnd);
 }

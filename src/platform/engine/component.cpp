@@ -9,9 +9,15 @@ Component::~Component() {
     if (Engine::exists()) Engine::current().StopRoutinesOf(this);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -26,7 +32,11 @@ bool Component::isActiveAndEnabled() const {
 RoutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::current().StartRoutine(this, std::move(routine));
 }
-void Component::StopCoroutine(RoutineHandle handle) { Engine::current().StopRoutine(handle); }
-void Component::StopAllCoroutines() { Engine::current().StopRoutinesOf(this); }
+void Component::StopCoroutine(RoutineHandle handle) {
+    Engine::current().StopRoutine(handle);
+}
+void Component::StopAllCoroutines() {
+    Engine::current().StopRoutinesOf(this);
+}
 
 }  // namespace ww

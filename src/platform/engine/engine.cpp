@@ -36,7 +36,9 @@ void SceneManager::Register(const std::string& name, SceneBuilder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool SceneManager::HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) const {
+    return builders_.count(name) > 0;
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -89,7 +91,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 void Engine::RunFrames(int frames, float deltaTime) {
     for (int i = 0; i < frames && !quitRequested_; ++i) Step(deltaTime);
@@ -251,7 +255,9 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-std::size_t Engine::objectCount() const { return objects_.size(); }
+std::size_t Engine::objectCount() const {
+    return objects_.size();
+}
 
 const std::vector<GameObject*> Engine::allObjects() const {
     std::vector<GameObject*> out;
@@ -277,7 +283,8 @@ void Engine::EndBuild() {
         auto batch = std::move(pendingAwake_);
         pendingAwake_.clear();
         for (auto& ref : batch)
-            if (Component* c = ref.get(); c && c->gameObject()->activeInHierarchy()) WakeComponent(c);
+            if (Component* c = ref.get(); c && c->gameObject()->activeInHierarchy())
+                WakeComponent(c);
     }
 }
 
@@ -371,7 +378,8 @@ void CollectSubtree(GameObject* o, std::vector<GameObject*>& out,
                     std::unordered_set<GameObject*>& seen) {
     if (!seen.insert(o).second) return;
     out.push_back(o);
-    for (Transform* child : o->transform().children()) CollectSubtree(child->gameObject(), out, seen);
+    for (Transform* child : o->transform().children())
+        CollectSubtree(child->gameObject(), out, seen);
 }
 }  // namespace
 
@@ -391,7 +399,8 @@ void Engine::DestroyObjectsNow(const std::vector<GameObject*>& roots) {
     }
     for (GameObject* o : doomed) o->transform().SetParent(nullptr, false);
     DropDestroyedFromLists();
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return seen.count(p.get()); });
+    std::erase_if(objects_,
+                  [&](const std::unique_ptr<GameObject>& p) { return seen.count(p.get()); });
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -473,7 +482,9 @@ void Engine::SetApplicationPause(bool paused) {
     applicationPaused.Raise(paused);
 }
 
-void Engine::SetApplicationFocus(bool focused) { applicationFocused.Raise(focused); }
+void Engine::SetApplicationFocus(bool focused) {
+    applicationFocused.Raise(focused);
+}
 
 void Engine::Quit() {
     Broadcast(*this, [](Component& c) { c.OnApplicationQuit(); });
@@ -494,9 +505,15 @@ GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& 
     return root;
 }
 
-void Destroy(GameObject* object) { Engine::current().RequestDestroy(object); }
-void Destroy(Component* component) { Engine::current().RequestDestroy(component); }
-void DestroyImmediate(GameObject* object) { Engine::current().DestroyImmediate(object); }
+void Destroy(GameObject* object) {
+    Engine::current().RequestDestroy(object);
+}
+void Destroy(Component* component) {
+    Engine::current().RequestDestroy(component);
+}
+void DestroyImmediate(GameObject* object) {
+    Engine::current().DestroyImmediate(object);
+}
 
 void DontDestroyOnLoad(GameObject* object) {
     if (!object) return;

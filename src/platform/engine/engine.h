@@ -25,8 +25,8 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
-    virtual void OnUpdate() {}     // after the components' Update
-    virtual void OnEndOfFrame() {} // after deferred destroys
+    virtual void OnUpdate() {}      // after the components' Update
+    virtual void OnEndOfFrame() {}  // after deferred destroys
     virtual void OnRender() {}
 };
 

@@ -36,7 +36,8 @@ public:
     bool Unsubscribe(EventToken token) { return state_ && Remove(*state_, token); }
     void Raise(Args... args) const {
         if (!HasSubscribers()) return;
-        auto snapshot = state_->handlers;  // shared_ptr copies keep each handler alive while it runs
+        auto snapshot =
+            state_->handlers;  // shared_ptr copies keep each handler alive while it runs
         for (auto& entry : snapshot) (*entry.handler)(args...);
     }
     bool HasSubscribers() const { return state_ && !state_->handlers.empty(); }

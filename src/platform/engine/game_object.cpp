@@ -24,7 +24,9 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-void GameObject::SetLayer(int layer) { layer_ = (layer < 0 || layer > 31) ? 0 : layer; }
+void GameObject::SetLayer(int layer) {
+    layer_ = (layer < 0 || layer > 31) ? 0 : layer;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

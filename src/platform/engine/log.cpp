@@ -9,9 +9,12 @@ LogLevel g_minimum = LogLevel::Info;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Error: return "error";
-        case LogLevel::Warning: return "warning";
-        default: return "info";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Warning:
+            return "warning";
+        default:
+            return "info";
     }
 }
 }  // namespace
@@ -25,10 +28,16 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), int(text.size()), text.data());
 }
 
-void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    g_minimum = level;
+}
 
-LogCapture::LogCapture(bool silence) : silence_(silence), outer_(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = outer_; }
+LogCapture::LogCapture(bool silence) : silence_(silence), outer_(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = outer_;
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     for (auto& l : lines_)

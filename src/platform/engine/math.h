@@ -29,6 +29,8 @@ inline const Vec3 kRight{1, 0, 0};
 inline Quat AngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
 }
-inline Quat Euler(float x, float y, float z) { return Quat(glm::radians(Vec3{x, y, z})); }
+inline Quat Euler(float x, float y, float z) {
+    return Quat(glm::radians(Vec3{x, y, z}));
+}
 
 }  // namespace ww

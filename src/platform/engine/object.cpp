@@ -51,6 +51,8 @@ Object* ObjectRegistry::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::size_t ObjectRegistry::LiveCount() { return g_live; }
+std::size_t ObjectRegistry::LiveCount() {
+    return g_live;
+}
 
 }  // namespace ww

@@ -7,7 +7,9 @@ namespace {
 std::mt19937 g_rng(12345u);
 }
 
-void Random::InitState(std::uint32_t seed) { g_rng.seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+    g_rng.seed(seed);
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -21,9 +23,13 @@ float Random::Range(float lo, float hi) {
     return float(lo + (hi - lo) * u);
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 
-std::mt19937& Random::generator() { return g_rng; }
+std::mt19937& Random::generator() {
+    return g_rng;
+}
 
 void Time::Reset() {
     deltaTime = unscaledDeltaTime = time = unscaledTime = 0;

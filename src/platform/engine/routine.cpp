@@ -37,7 +37,9 @@ WaitAwaiter WaitForSecondsRealtime(float realSeconds) {
     return {[end] { return Time::unscaledTime >= end; }};
 }
 
-WaitAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+WaitAwaiter WaitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 WaitAwaiter WaitWhile(std::function<bool()> predicate) {
     return {[p = std::move(predicate)] { return !p(); }};

@@ -12,7 +12,9 @@ constexpr const char* kRewardedPlacement = "rewarded";
 constexpr const char* kInterstitialPlacement = "interstitial";
 }  // namespace
 
-bool Ads::isAdsRemoved() const { return Services::store().GetInt(kAdsRemovedKey, 0) != 0; }
+bool Ads::isAdsRemoved() const {
+    return Services::store().GetInt(kAdsRemovedKey, 0) != 0;
+}
 
 void Ads::RemoveAds() {
     KeyValueStore& store = Services::store();

@@ -53,7 +53,7 @@ public:
     virtual bool ShowInterstitial(ClosedCallback closed = {}) = 0;
 
     virtual void ShowBanner(BannerSize size, BannerPosition position) = 0;
-    virtual void HideBanner() = 0;     // the banner stays loaded and can be shown again
+    virtual void HideBanner() = 0;  // the banner stays loaded and can be shown again
     virtual void DestroyBanner() = 0;
 
     Event<> adsRemoved;

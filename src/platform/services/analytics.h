@@ -24,8 +24,7 @@ struct AnalyticsParameter {
     AnalyticsParameter(std::string name, const char* text)
         : name(std::move(name)), value(text ? text : "") {}
     template <typename Number>
-        requires std::is_arithmetic_v<Number>
-    AnalyticsParameter(std::string name, Number number)
+    requires std::is_arithmetic_v<Number> AnalyticsParameter(std::string name, Number number)
         : name(std::move(name)), value(NumberText(number)) {}
 
     bool operator==(const AnalyticsParameter&) const = default;
@@ -55,7 +54,8 @@ class Analytics {
 public:
     using ServiceKind = Analytics;
     virtual ~Analytics() = default;
-    virtual void LogEvent(std::string_view name, std::vector<AnalyticsParameter> parameters = {}) = 0;
+    virtual void LogEvent(std::string_view name,
+                          std::vector<AnalyticsParameter> parameters = {}) = 0;
 };
 
 // The desktop analytics: each event becomes an info line in the log, and the

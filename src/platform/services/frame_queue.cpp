@@ -29,7 +29,8 @@ public:
         const int frame = Engine::current().frameIndex();
         std::vector<QueuedWork> due;
         std::vector<QueuedWork> later;
-        for (auto& item : pending_) (item.postedInFrame < frame ? due : later).push_back(std::move(item));
+        for (auto& item : pending_)
+            (item.postedInFrame < frame ? due : later).push_back(std::move(item));
         pending_ = std::move(later);
         for (const auto& item : due) item.RunIfOwnerLives();  // may post more: those wait
     }

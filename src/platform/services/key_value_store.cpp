@@ -12,7 +12,9 @@ namespace ww {
 
 // ---------------------------------------------------------------- memory store
 
-bool MemoryKeyValueStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool MemoryKeyValueStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 std::string MemoryKeyValueStore::GetString(std::string_view key,
                                            std::string_view defaultValue) const {
@@ -41,9 +43,13 @@ void MemoryKeyValueStore::DeleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 
-void MemoryKeyValueStore::DeleteAll() { values_.clear(); }
+void MemoryKeyValueStore::DeleteAll() {
+    values_.clear();
+}
 
-void MemoryKeyValueStore::Flush() { ++flushes_; }
+void MemoryKeyValueStore::Flush() {
+    ++flushes_;
+}
 
 // ---------------------------------------------------------------- data folder
 

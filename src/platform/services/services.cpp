@@ -40,25 +40,43 @@ KeyValueStore& Services::store() {
 RemoteConfig& Services::remoteConfig() {
     return CurrentOr<RemoteConfig, OfflineRemoteConfig>(installed().remoteConfig);
 }
-Ads& Services::ads() { return CurrentOr<Ads, SimulatedAds>(installed().ads); }
+Ads& Services::ads() {
+    return CurrentOr<Ads, SimulatedAds>(installed().ads);
+}
 Analytics& Services::analytics() {
     return CurrentOr<Analytics, LogAnalytics>(installed().analytics);
 }
 LoadingScreen& Services::loadingScreen() {
     return CurrentOr<LoadingScreen, HeadlessLoadingScreen>(installed().loadingScreen);
 }
-Toast& Services::toast() { return CurrentOr<Toast, RecordingToast>(installed().toast); }
-Locale& Services::locale() { return CurrentOr<Locale, EnvironmentLocale>(installed().locale); }
+Toast& Services::toast() {
+    return CurrentOr<Toast, RecordingToast>(installed().toast);
+}
+Locale& Services::locale() {
+    return CurrentOr<Locale, EnvironmentLocale>(installed().locale);
+}
 
-void Services::Replace(std::unique_ptr<KeyValueStore> s) { installed().store = std::move(s); }
-void Services::Replace(std::unique_ptr<RemoteConfig> s) { installed().remoteConfig = std::move(s); }
-void Services::Replace(std::unique_ptr<Ads> s) { installed().ads = std::move(s); }
-void Services::Replace(std::unique_ptr<Analytics> s) { installed().analytics = std::move(s); }
+void Services::Replace(std::unique_ptr<KeyValueStore> s) {
+    installed().store = std::move(s);
+}
+void Services::Replace(std::unique_ptr<RemoteConfig> s) {
+    installed().remoteConfig = std::move(s);
+}
+void Services::Replace(std::unique_ptr<Ads> s) {
+    installed().ads = std::move(s);
+}
+void Services::Replace(std::unique_ptr<Analytics> s) {
+    installed().analytics = std::move(s);
+}
 void Services::Replace(std::unique_ptr<LoadingScreen> s) {
     installed().loadingScreen = std::move(s);
 }
-void Services::Replace(std::unique_ptr<Toast> s) { installed().toast = std::move(s); }
-void Services::Replace(std::unique_ptr<Locale> s) { installed().locale = std::move(s); }
+void Services::Replace(std::unique_ptr<Toast> s) {
+    installed().toast = std::move(s);
+}
+void Services::Replace(std::unique_ptr<Locale> s) {
+    installed().locale = std::move(s);
+}
 
 void Services::ResetToDefaults() {
     // Replaced one by one in reverse order of dependence: ads read the store.

@@ -93,7 +93,8 @@ public:
                 const int bytes = sqlite3_column_bytes(use.get(), 0);
                 return std::string(text ? text : "", std::size_t(bytes));
             }
-            default: return std::nullopt;  // not written by us: treated as missing
+            default:
+                return std::nullopt;  // not written by us: treated as missing
         }
     }
 
@@ -217,7 +218,9 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : file_(std
 
 SqliteKeyValueStore::~SqliteKeyValueStore() = default;
 
-bool SqliteKeyValueStore::HasKey(std::string_view key) const { return db_ && db_->Has(key); }
+bool SqliteKeyValueStore::HasKey(std::string_view key) const {
+    return db_ && db_->Has(key);
+}
 
 std::string SqliteKeyValueStore::GetString(std::string_view key,
                                            std::string_view defaultValue) const {

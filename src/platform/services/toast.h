@@ -24,7 +24,7 @@ public:
     void ShowToast(std::string_view text) override;
 
     const std::deque<std::string>& toasts() const { return toasts_; }  // oldest first
-    const std::string& lastToast() const;  // empty when none was shown
+    const std::string& lastToast() const;                              // empty when none was shown
     int shownCount() const { return shown_; }
     void Clear();
 

@@ -28,7 +28,9 @@ void RectLayout::Place(Vec2 anchor, Vec2 size, Vec2 position) {
     offsetMax = position + size * (Vec2{1, 1} - pivot);
 }
 
-Vec2 RectLayout::anchoredPosition() const { return offsetMin + (offsetMax - offsetMin) * pivot; }
+Vec2 RectLayout::anchoredPosition() const {
+    return offsetMin + (offsetMax - offsetMin) * pivot;
+}
 
 void RectLayout::SetAnchoredPosition(Vec2 position) {
     Vec2 size = sizeDelta();

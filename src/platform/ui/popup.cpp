@@ -192,7 +192,9 @@ Popup* PopupManager::GetPopup(const std::string& name) {
     return popup;
 }
 
-bool PopupManager::HasTemplate(const std::string& name) { return Templates().count(name) > 0; }
+bool PopupManager::HasTemplate(const std::string& name) {
+    return Templates().count(name) > 0;
+}
 
 void PopupManager::RegisterTemplate(const std::string& name, PopupTemplate shape) {
     Templates()[name] = shape;

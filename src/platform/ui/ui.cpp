@@ -27,8 +27,7 @@ GameObject* CreateWidgetObject(std::string name, GameObject* parent) {
     return object;
 }
 
-Button* CreateButton(std::string name, GameObject* parent, std::string label,
-                     std::string sprite) {
+Button* CreateButton(std::string name, GameObject* parent, std::string label, std::string sprite) {
     GameObject* object = CreateWidgetObject(std::move(name), parent);
     object->AddComponent<Image>()->sprite = std::move(sprite);
     Button* button = object->AddComponent<Button>();

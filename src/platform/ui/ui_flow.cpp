@@ -21,14 +21,18 @@ const UIFlow::Node* UIFlow::FindNode(const std::string& name) const {
     return nullptr;
 }
 
-bool UIFlow::HasNode(const std::string& name) const { return FindNode(name) != nullptr; }
+bool UIFlow::HasNode(const std::string& name) const {
+    return FindNode(name) != nullptr;
+}
 
 UIView* UIFlow::nodeView(const std::string& name) const {
     const Node* node = FindNode(name);
     return node ? node->view.get() : nullptr;
 }
 
-bool UIFlow::GoToNode(const std::string& name) { return GoToNode(name, animated); }
+bool UIFlow::GoToNode(const std::string& name) {
+    return GoToNode(name, animated);
+}
 
 bool UIFlow::GoToNode(const std::string& name, bool animate) {
     const Node* target = FindNode(name);

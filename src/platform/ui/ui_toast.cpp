@@ -14,7 +14,9 @@ public:
     std::vector<ToastMessage> shown;
 };
 
-ToastBoard* FindBoard() { return FindObjectOfType<ToastBoard>(true); }
+ToastBoard* FindBoard() {
+    return FindObjectOfType<ToastBoard>(true);
+}
 
 ToastBoard& Board() {
     if (auto* board = FindBoard()) return *board;

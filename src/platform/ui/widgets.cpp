@@ -22,7 +22,9 @@ bool Button::Click() {
     return true;
 }
 
-Text* Button::label() const { return GetComponentInChildren<Text>(true); }
+Text* Button::label() const {
+    return GetComponentInChildren<Text>(true);
+}
 
 void Toggle::SetIsOn(bool on) {
     if (isOn_ == on) return;
@@ -93,7 +95,9 @@ void Dropdown::SetValue(int index) {
     onValueChanged.Invoke(value_);
 }
 
-void Dropdown::SetValueWithoutNotify(int index) { value_ = Constrain(index); }
+void Dropdown::SetValueWithoutNotify(int index) {
+    value_ = Constrain(index);
+}
 
 void Dropdown::ClearOptions() {
     options.clear();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +49,8 @@ TEST(Event, DeliversInSubscriptionOrderAndAllowsUnsubscribingDuringDelivery) {
     ev.Subscribe([&](int) { calls.push_back("third"); });
     ev.Raise(1);
     ev.Raise(2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1", "third", "second 2", "third"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first 1", "second 1", "third", "second 2", "third"}));
     EXPECT_TRUE(ev.Unsubscribe(second));
     EXPECT_FALSE(ev.Unsubscribe(second));
     EXPECT_EQ(ev.SubscriberCount(), 1u);

@@ -21,7 +21,9 @@ public:
     void LateUpdate() override { g_calls.push_back(label + ".LateUpdate"); }
     void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
-    void OnApplicationPause(bool p) override { g_calls.push_back(label + (p ? ".Pause" : ".Resume")); }
+    void OnApplicationPause(bool p) override {
+        g_calls.push_back(label + (p ? ".Pause" : ".Resume"));
+    }
     void OnApplicationQuit() override { g_calls.push_back(label + ".Quit"); }
 };
 
@@ -43,7 +45,8 @@ TEST_F(LifecycleTest, SceneObjectsAllAwakeBeforeAnyStartsAndHooksRunInOrder) {
     });
     engine->scenes().LoadScene("Level 1");
     // Labels are set after AddComponent: Awake ran after the builder finished.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     g_calls.clear();
     Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
@@ -74,8 +77,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_TRUE(ref);  // still there until the frame ends
     Step();
     EXPECT_FALSE(ref);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"d.Update", "d.LateUpdate", "d.OnDisable",
-                                                 "d.OnDestroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"d.Update", "d.LateUpdate", "d.OnDisable", "d.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {

@@ -35,8 +35,8 @@ class TimedWaitTest : public RoutineTest, public ::testing::WithParamInterface<T
 TEST_P(TimedWaitTest, GameTimeFollowsTheScaleAndRealTimeDoesNot) {
     const TimedCase& c = GetParam();
     Time::timeScale = c.timeScale;
-    host->StartCoroutine(Mark("done", c.realtime ? WaitForSecondsRealtime(c.seconds)
-                                                 : WaitForSeconds(c.seconds)));
+    host->StartCoroutine(
+        Mark("done", c.realtime ? WaitForSecondsRealtime(c.seconds) : WaitForSeconds(c.seconds)));
     Step(c.framesUntilDone - 1);
     EXPECT_TRUE(log.empty());
     Step();

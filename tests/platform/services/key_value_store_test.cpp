@@ -116,7 +116,8 @@ TEST_P(EveryStore, OverwriteDeleteAndDeleteAll) {
 INSTANTIATE_TEST_SUITE_P(
     Stores, EveryStore,
     ::testing::Values(
-        StoreKind{"Memory", [](const fs::path&) { return std::make_unique<MemoryKeyValueStore>(); }},
+        StoreKind{"Memory",
+                  [](const fs::path&) { return std::make_unique<MemoryKeyValueStore>(); }},
         StoreKind{"Sqlite",
                   [](const fs::path& folder) {
                       return std::make_unique<SqliteKeyValueStore>(StoreFilePath(folder));
@@ -226,19 +227,20 @@ TEST_P(SqliteBadFile, LogsOnceAndKeepsValuesForThisRunOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SqliteBadFile,
-    ::testing::Values(
-        BadFileCase{"MissingFolder", [](const fs::path& f) { return f / "no" / "such" / "db"; }},
-        BadFileCase{"Folder",
-                    [](const fs::path& f) {
-                        fs::create_directory(f / "db");
-                        return f / "db";
-                    }},
-        BadFileCase{"NotADatabase",
-                    [](const fs::path& f) {
-                        std::ofstream(f / "db") << "these are somebody's notes, not a database\n"
-                                                   "and they must not be overwritten";
-                        return f / "db";
-                    }}),
+    ::testing::Values(BadFileCase{"MissingFolder",
+                                  [](const fs::path& f) { return f / "no" / "such" / "db"; }},
+                      BadFileCase{"Folder",
+                                  [](const fs::path& f) {
+                                      fs::create_directory(f / "db");
+                                      return f / "db";
+                                  }},
+                      BadFileCase{"NotADatabase",
+                                  [](const fs::path& f) {
+                                      std::ofstream(f / "db")
+                                          << "these are somebody's notes, not a database\n"
+                                             "and they must not be overwritten";
+                                      return f / "db";
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStoreFailure, ANotADatabaseFileIsLeftUntouched) {

@@ -43,7 +43,9 @@ TEST_F(LayoutTest, RectanglesFollowTheScreenAtEveryResolution) {
     };
     const float k = 720.0f / 1080.0f;  // 1280 x 720 scales reference pixels by 2/3
     const Case cases[] = {
-        {{1920, 1080}, {{1700, 20}, {1900, 120}}, {{1710, 30}, {1890, 110}},
+        {{1920, 1080},
+         {{1700, 20}, {1900, 120}},
+         {{1710, 30}, {1890, 110}},
          {{480, 540}, {1440, 1080}}},
         {{1280, 720},
          {{1280 - 220 * k, 20 * k}, {1280 - 20 * k, 120 * k}},

@@ -96,7 +96,8 @@ TEST_F(PopupTest, ASimpleMessageClosesWithoutAnyActionSet) {
     popup->Show(false);
     EXPECT_TRUE(popup->ClickButton(0));
     EXPECT_FALSE(popup->isVisible());
-    StepSeconds(UIView::kDefaultAnimationSeconds + 0.1f);  // the close animates, then the pop-up goes
+    StepSeconds(UIView::kDefaultAnimationSeconds +
+                0.1f);  // the close animates, then the pop-up goes
     EXPECT_FALSE(popup);
 }
 
