@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libimgui-dev
   libstb-dev librecast-dev libbullet-dev libopenal-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev
   libglm-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core)
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core clang-format git)
 
 install_packages() {
   local missing=()
