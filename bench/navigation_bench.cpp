@@ -322,7 +322,10 @@ const char* GoalLabel(bool behindWall) {
     return behindWall ? "village behind the wall" : "meeting road";
 }
 
-void BM_CalculatePath(benchmark::State& state) {
+// Times `query(from, to, path)` (true when it found a complete path) over the
+// fixture's pairs, spawn yard to the goal that state.range(0) picks.
+template <typename Query>
+void TimePathQueries(benchmark::State& state, Query query) {
     const bool behindWall = state.range(0) == 1;
     QueryFixture f(behindWall);
     if (!f.error.empty()) {
@@ -335,38 +338,31 @@ void BM_CalculatePath(benchmark::State& state) {
     int complete = 0;
     for (auto _ : state) {
         auto& [from, to] = f.pairs[i++ % f.pairs.size()];
-        benchmark::DoNotOptimize(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
-        complete += path.status == NavMeshPathStatus::PathComplete;
+        complete += query(from, to, path);
     }
     state.counters["corners"] = double(path.corners.size());
     state.counters["complete"] =
         benchmark::Counter(double(complete), benchmark::Counter::kAvgIterations);
+}
+
+void BM_CalculatePath(benchmark::State& state) {
+    TimePathQueries(state, [](const Vec3& from, const Vec3& to, NavMeshPath& path) {
+        benchmark::DoNotOptimize(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+        return path.status == NavMeshPathStatus::PathComplete;
+    });
 }
 BENCHMARK(BM_CalculatePath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // As the game asks it: both ends pulled onto the mesh from up to 50 units,
 // then a path between them.
 void BM_ReachabilityCheck(benchmark::State& state) {
-    const bool behindWall = state.range(0) == 1;
-    QueryFixture f(behindWall);
-    if (!f.error.empty()) {
-        state.SkipWithError(f.error.c_str());
-        return;
-    }
-    state.SetLabel(GoalLabel(behindWall));
-    NavMeshPath path;
-    std::size_t i = 0;
-    int complete = 0;
-    for (auto _ : state) {
-        auto& [from, to] = f.pairs[i++ % f.pairs.size()];
+    TimePathQueries(state, [](const Vec3& from, const Vec3& to, NavMeshPath& path) {
         NavMeshHit a, b;
         bool ok = NavMesh::SamplePosition(from + Vec3{0, 1, 0}, a, 50) &&
                   NavMesh::SamplePosition(to + Vec3{0, 1, 0}, b, 50) &&
                   NavMesh::CalculatePath(a.position, b.position, NavMesh::AllAreas, path);
-        complete += ok && path.status == NavMeshPathStatus::PathComplete;
-    }
-    state.counters["complete"] =
-        benchmark::Counter(double(complete), benchmark::Counter::kAvgIterations);
+        return ok && path.status == NavMeshPathStatus::PathComplete;
+    });
 }
 BENCHMARK(BM_ReachabilityCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
