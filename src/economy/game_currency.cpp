@@ -270,11 +270,13 @@ void GameCurrency::PublishCountUp(CURRENCY kind, int oldValue, float progress) {
 // ---------------------------------------------------------------- battle-end rewards
 
 int GameCurrency::GetDiamontsWon_ReamaningCoins(int reamaningCoins) {
-    return SafeDivide(reamaningCoins, RemoteConfigDownloader::CoinsPerDiamonts);
+    return RemoteConfigDownloader::SafeDivide(reamaningCoins,
+                                              RemoteConfigDownloader::CoinsPerDiamonts);
 }
 
 int GameCurrency::GetDiamontsWon_EnemiesKilled(int enemiesKilled) {
-    int units = SafeDivide(enemiesKilled, RemoteConfigDownloader::DiamontsPerEnemies);
+    int units = RemoteConfigDownloader::SafeDivide(enemiesKilled,
+                                                   RemoteConfigDownloader::DiamontsPerEnemies);
     return TruncateToInt(
         std::pow(float(units), RemoteConfigDownloader::DiamontsPerEnemiesPowFactor));
 }

@@ -96,9 +96,4 @@ int SaturatedMultiply(int a, int b) {
     return Saturate(std::int64_t(a) * b);
 }
 
-int SafeDivide(int a, int b) {
-    if (b == 0) return 0;
-    return Saturate(std::int64_t(a) / b);  // INT_MIN / -1 saturates
-}
-
 }  // namespace ww::NumberFormat

@@ -29,7 +29,5 @@ int TruncateToInt(double value);
 int SaturatedAdd(int a, int b);
 int SaturatedSubtract(int a, int b);
 int SaturatedMultiply(int a, int b);
-// a / b truncating toward zero; 0 when b is 0.
-int SafeDivide(int a, int b);
 
 }  // namespace ww::NumberFormat
