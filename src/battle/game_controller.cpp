@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <type_traits>
 
 #include "airstrike/air_strike_controller.h"
 #include "battle/camera_shake.h"
@@ -49,8 +48,6 @@ std::string SpeedText(float speed) {
     return text;
 }
 
-// Whether a collider of the layers in `layerMask` lies within `radius` of `point`.
-bool AnyColliderWithin(const Vec3& point, float radius, int layerMask);
 bool PrimaryPointerDown();
 
 }  // namespace
@@ -281,11 +278,11 @@ void GameController::PositionGroundTroop() {
     }
     Vec3 spot = ghost->TransformX()->position();
     int blockers = (1 << kEnemiesLayer) | (1 << kPlacementBlockersLayer);
-    bool free = !AnyColliderWithin(spot, kFreeSpotRadius, blockers);
+    bool free = !Physics::CheckSphere(spot, kFreeSpotRadius, blockers);
     bool valid = false;
     if (free && AirStrikeController::IsPointOverStrikeArea(spot)) {
         // Too close to an enemy: the button says no, the ghost keeps its colour.
-        valid = !AnyColliderWithin(spot, ghost->minDistanceFromEnemy, 1 << kEnemiesLayer);
+        valid = !Physics::CheckSphere(spot, ghost->minDistanceFromEnemy, 1 << kEnemiesLayer);
         if (valid) ghost->SetOriginalColor();
     } else {
         ghost->SetColor(Color::red());
@@ -543,10 +540,6 @@ void GameController::StopSound(const Ref<SoundSource>& sound) {
 
 namespace {
 
-bool AnyColliderWithin(const Vec3& point, float radius, int layerMask) {
-    return Physics::CheckSphere(point, radius, layerMask);
-}
-
 // Whether the primary pointer is held or has just been pressed. The input
 // layer does not exist yet, so no pointer is ever down and the ghost stays
 // where the ground-troop button put it.
@@ -556,38 +549,23 @@ bool PrimaryPointerDown() {
 
 }  // namespace
 
-// The camera keeper gains its battle viewpoints with the camera work; each
-// glide is asked for only once the keeper has them, so until then the battle
-// runs with a still camera.
 void GameController::MoveCamera(CameraMove move) {
-    auto glide = [move](auto* camera) {
-        using Camera = std::remove_pointer_t<decltype(camera)>;
-        if constexpr (requires(Camera & c) {
-                          c.GoToPlayingPosition();
-                          c.GoToBuildingPosition(false);
-                          c.ReturnToPosition();
-                          c.GoToPreBattlePosition();
-                      }) {
-            if (!camera) return;
-            switch (move) {
-                case CameraMove::Playing:
-                    camera->GoToPlayingPosition();
-                    break;
-                case CameraMove::Building:
-                    camera->GoToBuildingPosition(false);
-                    break;
-                case CameraMove::Return:
-                    camera->ReturnToPosition();
-                    break;
-                case CameraMove::PreBattle:
-                    camera->GoToPreBattlePosition();
-                    break;
-            }
-        } else {
-            (void)move;
-        }
-    };
-    glide(CameraPositions::instance);
+    CameraPositions* camera = CameraPositions::instance;
+    if (!camera) return;
+    switch (move) {
+        case CameraMove::Playing:
+            camera->GoToPlayingPosition();
+            break;
+        case CameraMove::Building:
+            camera->GoToBuildingPosition(false);
+            break;
+        case CameraMove::Return:
+            camera->ReturnToPosition();
+            break;
+        case CameraMove::PreBattle:
+            camera->GoToPreBattlePosition();
+            break;
+    }
 }
 
 }  // namespace ww

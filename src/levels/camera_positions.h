@@ -19,6 +19,12 @@ public:
     // Makes `index` the current position (the glide to it is not built yet).
     void GoToPosition(int index);
 
+    // The battle's viewpoints; the glides come with the camera work.
+    void GoToPlayingPosition() {}
+    void GoToBuildingPosition(bool /*isGround*/) {}
+    void ReturnToPosition() {}
+    void GoToPreBattlePosition() {}
+
     void Awake() override;
     void OnDestroy() override;
 };
