@@ -1,11 +1,9 @@
 #include "profile/reset_all_data.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "levels/level_progression.h"
 #include "platform/engine/engine.h"
@@ -18,6 +16,7 @@
 #include "profile/my_encriptation.h"
 #include "profile/user_data.h"
 #include "support/engine_fixture.h"
+#include "support/english_texts.h"
 
 namespace ww {
 namespace {
@@ -28,14 +27,10 @@ protected:
         store = &Services::Install(std::make_unique<MemoryKeyValueStore>());
         ads = &Services::Install(std::make_unique<FakeAds>());
         loading = &Services::Install(std::make_unique<HeadlessLoadingScreen>());
-        texts = std::filesystem::temp_directory_path() /
-                ("ww_reset_all_data_" + std::to_string(getpid()));
-        std::filesystem::create_directories(texts / "Lang");
-        std::ofstream(texts / "Lang" / "ENG.xml")
-            << "<Texts><English><t name=\"yes\">Sure</t><t name=\"no\">Nope</t>"
-               "<t name=\"warning\">Careful</t><t name=\"resetdata1\">Erase everything?</t>"
-               "</English></Texts>";
-        LanguageResources::SetDirectory(texts);
+        texts.emplace(
+            "reset_all_data",
+            "<t name=\"yes\">Sure</t><t name=\"no\">Nope</t>"
+            "<t name=\"warning\">Careful</t><t name=\"resetdata1\">Erase everything?</t>");
 
         // The main menu holds the reset button and the live text table.
         engine->scenes().Register("Main menu", [this] {
@@ -50,9 +45,8 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        LanguageResources::SetDirectory({});
+        texts.reset();
         LanguageResources::ForgetReports();
-        std::filesystem::remove_all(texts);
         Services::ResetToDefaults();
     }
     // The progression keeper with three levels, as the main menu holds it.
@@ -81,7 +75,7 @@ protected:
     MemoryKeyValueStore* store = nullptr;
     FakeAds* ads = nullptr;
     HeadlessLoadingScreen* loading = nullptr;
-    std::filesystem::path texts;
+    std::optional<test::EnglishTexts> texts;
     Ref<ResetAllData> resetButton;
     int mainMenuLoads = 0;
 };

@@ -1,11 +1,9 @@
 #include "profile/user_data_ui.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/services/key_value_store.h"
@@ -15,6 +13,7 @@
 #include "profile/my_encriptation.h"
 #include "profile/user_data.h"
 #include "support/engine_fixture.h"
+#include "support/english_texts.h"
 
 namespace ww {
 namespace {
@@ -23,20 +22,15 @@ class UserDataUITest : public test::EngineTest {
 protected:
     void SetUp() override {
         store = &Services::Install(std::make_unique<MemoryKeyValueStore>());
-        texts = std::filesystem::temp_directory_path() /
-                ("ww_user_data_ui_" + std::to_string(getpid()));
-        std::filesystem::create_directories(texts / "Lang");
-        std::ofstream(texts / "Lang" / "ENG.xml")
-            << "<Texts><English><t name=\"mwon\">Won</t><t name=\"mlost\">Lost</t>"
-               "<t name=\"enemieskilled\">Killed</t></English></Texts>";
-        LanguageResources::SetDirectory(texts);
+        texts.emplace("user_data_ui",
+                      "<t name=\"mwon\">Won</t><t name=\"mlost\">Lost</t>"
+                      "<t name=\"enemieskilled\">Killed</t>");
         store->SetString(LanguageManager::prefsKey, LanguageManager::kEnglish);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        LanguageResources::SetDirectory({});
+        texts.reset();
         LanguageResources::ForgetReports();
-        std::filesystem::remove_all(texts);
         Services::ResetToDefaults();
     }
     UserData_UI* CreatePanel() {
@@ -53,7 +47,7 @@ protected:
     }
 
     MemoryKeyValueStore* store = nullptr;
-    std::filesystem::path texts;
+    std::optional<test::EnglishTexts> texts;
 };
 
 TEST_F(UserDataUITest, AFreshInstallShowsEachTitleWithZeroOnceLoaded) {
