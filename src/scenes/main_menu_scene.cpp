@@ -19,28 +19,47 @@ namespace ww {
 
 namespace {
 
-void BuildMenuKeepers() {
+// The shared level records: the surviving progression's, or a new one's.
+std::vector<std::shared_ptr<LevelInfo>> BuildMenuKeepers() {
     BuildKeepers();
-    if (!LevelProgression::instance) {
+    std::vector<std::shared_ptr<LevelInfo>> levels;
+    if (LevelProgression::instance) {
+        levels = LevelProgression::instance->levels;
+    } else {
         auto* progression =
             GameObject::Create("Level progression")->AddComponent<LevelProgression>();
-        progression->levels = LoadAllLevelInfos();
+        progression->levels = levels = LoadAllLevelInfos();
     }
     GameObject::Create("Wallet")->AddComponent<GameCurrency>();
     GameObject::Create("Post battle popup")->AddComponent<PosBattlePopup>();
+    return levels;
 }
 
-// One button per level; locked levels cannot be chosen.
-void BuildLevelList() {
+// A level's button in the list: playable once its record is unlocked. The
+// progression reads the save when it starts, so the button looks at its level
+// when it starts, after it (objects start in creation order).
+class LevelButton : public Component {
+public:
+    std::shared_ptr<LevelInfo> level;
+    std::string scene;
+
+    void Awake() override {
+        GetComponent<Button>()->onClick.AddListener([this] {
+            if (level && !level->isLocked) Services::loadingScreen().Load(scene);
+        });
+    }
+    void Start() override { GetComponent<Button>()->interactable = level && !level->isLocked; }
+};
+
+void BuildLevelList(const std::vector<std::shared_ptr<LevelInfo>>& levels) {
     GameObject* canvas = UI::CreateCanvas("Main menu UI");
-    const auto levels =
-        LevelProgression::instance ? LevelProgression::instance->levels : LoadAllLevelInfos();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string scene = "Level " + std::to_string(i + 1);
         Button* button = UI::CreateButton(scene, canvas, scene);
         button->GetComponent<RectLayout>()->Place({0.5f, 0.3f}, {320, 90}, {0, float(i) * 110});
-        button->interactable = levels[i] && !levels[i]->isLocked;
-        button->onClick.AddListener([scene] { Services::loadingScreen().Load(scene); });
+        auto* entry = button->gameObject()->AddComponent<LevelButton>();
+        entry->level = levels[i];
+        entry->scene = scene;
     }
 }
 
@@ -49,8 +68,7 @@ void BuildLevelList() {
 void BuildMainMenuScene() {
     // The battle's navigation mesh has no use here.
     if (NavigationSystem* navigation = NavigationSystem::Find()) navigation->Clear();
-    BuildMenuKeepers();
-    BuildLevelList();
+    BuildLevelList(BuildMenuKeepers());
 }
 
 void BuildAdScene() {
