@@ -32,8 +32,7 @@ void InstallServices(const ww::app::Options& options) {
 
 std::string StartScene(const ww::app::Options& options, ww::SceneManager& scenes) {
     if (options.level < 0) return ww::kMainMenuScene;
-    std::string name = options.level == 0 ? std::string(ww::kTutorialScene)
-                                          : "Level " + std::to_string(options.level);
+    std::string name = ww::BattleSceneName(options.level);
     if (scenes.HasScene(name)) return name;
     ww::Log::Error("There is no " + name + "; starting in the main menu");
     return ww::kMainMenuScene;

@@ -12,6 +12,8 @@
 #include "building/buy_ground_troop_button.h"
 #include "building/buy_location.h"
 #include "building/get_point_cick.h"
+#include "common/physics_layers.h"
+#include "common/scene_names.h"
 #include "defenders/character_info.h"
 #include "economy/game_currency.h"
 #include "economy/price_display.h"
@@ -277,12 +279,13 @@ void GameController::PositionGroundTroop() {
             Log::Info("Touch point invalid");
     }
     Vec3 spot = ghost->TransformX()->position();
-    int blockers = (1 << kEnemiesLayer) | (1 << kPlacementBlockersLayer);
+    int blockers = layers::kPlacementBlockers;
     bool free = !Physics::CheckSphere(spot, kFreeSpotRadius, blockers);
     bool valid = false;
     if (free && AirStrikeController::IsPointOverStrikeArea(spot)) {
         // Too close to an enemy: the button says no, the ghost keeps its colour.
-        valid = !Physics::CheckSphere(spot, ghost->minDistanceFromEnemy, 1 << kEnemiesLayer);
+        valid = !Physics::CheckSphere(spot, ghost->minDistanceFromEnemy,
+                                      layers::Mask(layers::kEnemies));
         if (valid) ghost->SetOriginalColor();
     } else {
         ghost->SetColor(Color::red());

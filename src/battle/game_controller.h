@@ -49,11 +49,6 @@ public:
         BUILDING_SPECIAL_TROOPS = 3,
     };
 
-    static inline const std::string kTutorialScene = "Level 0 - Tutorial";
-    static inline const std::string kMainMenuScene = "Main menu";
-    static inline const std::string kAdScene = "Ad Scene";
-    static constexpr int kEnemiesLayer = 10;
-    static constexpr int kPlacementBlockersLayer = 12;
     static constexpr float kFreeSpotRadius = 0.1f;
 
     static inline bool isTutorial = false;

@@ -1,6 +1,7 @@
 #include "battle/game_over_trigger.h"
 
 #include "battle/village_lifes_controller.h"
+#include "common/tags.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/physics.h"
 #include "units/enemy.h"
@@ -12,7 +13,7 @@ void GameOverTrigger::Start() {
 }
 
 void GameOverTrigger::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("Enemy")) return;
+    if (!other.CompareTag(tags::kEnemy)) return;
     if (VillageLifesController::instance) VillageLifesController::instance->LostOneLife();
     if (Enemy* enemy = other.GetComponent<Enemy>()) enemy->DesativarInimigo();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/scene_names.h"
 #include "levels/camera_positions.h"
 #include "levels/main_menu.h"
 #include "platform/engine/engine.h"
@@ -14,8 +15,6 @@
 namespace ww {
 
 namespace {
-
-constexpr const char* kMainMenuScene = "Main menu";
 
 std::vector<std::string> SplitPieces(const std::string& text, char separator) {
     std::vector<std::string> pieces;

@@ -1,5 +1,6 @@
 #include "levels/pos_battle_popup.h"
 
+#include "common/scene_names.h"
 #include "economy/game_currency.h"
 #include "levels/level_progression.h"
 #include "platform/engine/engine.h"
@@ -11,7 +12,6 @@ namespace ww {
 
 namespace {
 
-constexpr const char* kMainMenuScene = "Main menu";
 constexpr const char* kPopupTemplate = "Simple menssage";
 
 std::string PopupText(std::string_view key) {

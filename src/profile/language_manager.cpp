@@ -1,5 +1,6 @@
 #include "profile/language_manager.h"
 
+#include "common/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -84,7 +85,7 @@ void LanguageManager::OpenLocalXML(std::string language) {
 void LanguageManager::SelectLanguage(const std::string& language) {
     if (language == currentLanguage) return;
     Services::store().SetString(prefsKey, language);
-    LoadingScreen::LoadScene("Main menu");
+    LoadingScreen::LoadScene(kMainMenuScene);
 }
 
 }  // namespace ww

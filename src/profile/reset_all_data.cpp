@@ -1,5 +1,6 @@
 #include "profile/reset_all_data.h"
 
+#include "common/scene_names.h"
 #include "levels/level_progression.h"
 #include "platform/services/ads.h"
 #include "platform/services/key_value_store.h"
@@ -8,8 +9,6 @@
 
 namespace ww {
 namespace {
-
-constexpr const char* kMainMenuScene = "Main menu";
 
 // Level records back to a first start: level 1 open, all others locked.
 void ResetLevelRecords() {

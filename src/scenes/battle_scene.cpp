@@ -15,6 +15,8 @@
 #include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
 #include "building/buy_location.h"
+#include "common/physics_layers.h"
+#include "common/tags.h"
 #include "economy/game_currency.h"
 #include "levels/level_info.h"
 #include "platform/engine/engine.h"
@@ -37,10 +39,6 @@ namespace ww {
 
 namespace {
 
-// Physics layers the battle's rules depend on.
-constexpr int kGroundLayer = 12;
-constexpr int kPathLayer = 16;
-constexpr int kSightBlockerLayer = 14;
 constexpr float kGroundThickness = 0.2f;
 
 GameObject* CreateAt(std::string name, const Vec3& position, Transform* parent = nullptr,
@@ -82,8 +80,8 @@ GameController* BuildController(const std::shared_ptr<LevelInfo>& level) {
 void BuildGround(const LevelMap& map, Transform* parent) {
     for (const GroundPiece& piece : map.ground) {
         GameObject* object = GameObject::Create("Ground " + piece.id, parent);
-        object->SetTag("Ground");
-        object->SetLayer(piece.surface == MapSurface::Path ? kPathLayer : kGroundLayer);
+        object->SetTag(tags::kGround);
+        object->SetLayer(piece.surface == MapSurface::Path ? layers::kPaths : layers::kGround);
         auto mesh = std::make_shared<Mesh>();
         mesh->name = piece.id;
         mesh->vertices = piece.vertices;
@@ -96,7 +94,7 @@ void BuildGround(const LevelMap& map, Transform* parent) {
         for (const MapRect& rect : piece.rects) {
             GameObject* slab = CreateAt("Slab", rect.center - Vec3{0, kGroundThickness / 2, 0},
                                         &object->transform(), rect.yawDegrees);
-            slab->SetTag("Ground");
+            slab->SetTag(tags::kGround);
             slab->SetLayer(object->layer());
             AddBox(slab, {rect.halfSize.x * 2, kGroundThickness, rect.halfSize.y * 2});
         }
@@ -106,7 +104,7 @@ void BuildGround(const LevelMap& map, Transform* parent) {
 void BuildSightBlockers(const LevelMap& map, Transform* parent) {
     for (const SightBlockerData& blocker : map.blockers)
         CreateBoxObject("Sight blocker " + blocker.id, blocker.box, parent)
-            ->SetLayer(kSightBlockerLayer);
+            ->SetLayer(layers::kSightBlockers);
 }
 
 // ---- the wall
@@ -120,7 +118,7 @@ GameObject* CreateChild(std::string name, GameObject* parent,
 
 void BuildWallSection(const WallSectionData& data, Transform* parent) {
     GameObject* section = CreateAt("Wall " + data.id, data.position, parent, data.yawDegrees);
-    section->SetTag("Wall");
+    section->SetTag(tags::kWall);
     section->AddComponent<VidaMuro>();
     auto* wall = section->AddComponent<WallCollider>();
     wall->maxLife = wall->life = data.life;
@@ -192,7 +190,7 @@ void BuildPathChecker(const LevelMap& map, Transform* parent) {
 
 GameObject* CreateVolume(std::string name, const MapBox& box, Transform* parent) {
     GameObject* object = CreateAt(std::move(name), box.center, parent, box.yawDegrees);
-    object->SetLayer(kWaypointLayer);
+    object->SetLayer(layers::kWaypoints);
     AddBox(object, box.size, true);
     return object;
 }
@@ -217,7 +215,7 @@ void BuildBuildLocations(const LevelMap& map, Transform* parent) {
     for (const BuildLocationData& data : map.buildLocations) {
         GameObject* spot =
             CreateAt("Build location " + data.id, data.position, parent, data.yawDegrees);
-        spot->SetTag(data.special ? "SpecialBuildLocation" : "BuildLocation");
+        spot->SetTag(data.special ? tags::kSpecialBuildLocation : tags::kBuildLocation);
         spot->AddComponent<BuyLocation>();
         AddBox(spot, {2, 1, 2});  // the tap target
         GameObject* camera = CreateAt("Camera spot", data.camera.position, &spot->transform());

@@ -13,7 +13,7 @@ void RegisterGameScenes(SceneManager& scenes) {
     scenes.Register(kMainMenuScene, [] { BuildMainMenuScene(); });
     const int levels = CountLevelRecords();
     for (int n = 1; n <= levels; ++n)
-        scenes.Register("Level " + std::to_string(n), [n] { BuildBattleScene(n); });
+        scenes.Register(BattleSceneName(n), [n] { BuildBattleScene(n); });
     scenes.Register(kAdScene, [] { BuildAdScene(); });
 }
 

@@ -3,13 +3,11 @@
 // order ("Main menu" is build index 0, "Level 1" index 1, ...).
 #include <string>
 
+#include "common/scene_names.h"
+
 namespace ww {
 
 class SceneManager;
-
-inline constexpr const char* kMainMenuScene = "Main menu";
-inline constexpr const char* kAdScene = "Ad Scene";
-inline constexpr const char* kTutorialScene = "Level 0 - Tutorial";
 
 void RegisterGameScenes(SceneManager& scenes);
 

@@ -52,7 +52,7 @@ void MultiplePathsArea::RecalculateDistances() {
 }
 
 void MultiplePathsArea::OnTriggerEnter(Collider& other) {
-    if (other.gameObject()->layer() != kEnemyLayer || nextAreas.empty()) return;
+    if (other.gameObject()->layer() != layers::kEnemies || nextAreas.empty()) return;
     Enemy* enemy = other.GetComponent<Enemy>();
     if (!enemy) return;
     Ref<TargetAreas> area = nextAreas[std::size_t(Random::Range(0, int(nextAreas.size())))];

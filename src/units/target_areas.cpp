@@ -10,7 +10,7 @@
 namespace ww {
 
 void AutoAjustSettings(Component& area) {
-    area.gameObject()->SetLayer(kWaypointLayer);
+    area.gameObject()->SetLayer(layers::kWaypoints);
     if (auto* box = area.GetComponent<BoxCollider>()) box->isTrigger = true;
     NavMeshHit hit;
     if (NavMesh::SamplePosition(area.transform().position(), hit, std::numeric_limits<float>::max(),
@@ -35,7 +35,7 @@ Vec3 TargetAreas::GetRandomDestination() const {
 }
 
 void TargetAreas::OnTriggerEnter(Collider& other) {
-    if (other.gameObject()->layer() != kEnemyLayer) return;
+    if (other.gameObject()->layer() != layers::kEnemies) return;
     Enemy* enemy = other.GetComponent<Enemy>();
     if (!enemy) return;
     if (nextArea) {

@@ -2,6 +2,7 @@
 // A waypoint volume on the battlefield: an enemy entering it is sent on to a
 // random point of the next area; the last area sets the enemy free to pick
 // its own targets.
+#include "common/physics_layers.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/navigation/navigation.h"
@@ -10,10 +11,6 @@ namespace ww {
 
 class BoxCollider;
 class Collider;
-
-// Waypoint and fork volumes live on this layer; enemies on kEnemyLayer.
-inline constexpr int kWaypointLayer = 15;
-inline constexpr int kEnemyLayer = 10;
 
 class TargetAreas : public Component {
 public:

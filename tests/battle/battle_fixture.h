@@ -9,6 +9,7 @@
 #include "battle/sound_source.h"
 #include "battle/village_lifes_controller.h"
 #include "building/buy_location.h"
+#include "common/scene_names.h"
 #include "economy/game_currency.h"
 #include "levels/level_info.h"
 #include "levels/level_progression.h"
@@ -63,10 +64,10 @@ protected:
         level = std::make_shared<LevelInfo>(data);
 
         auto& scenes = engine->scenes();
-        scenes.Register("Main menu", [] {});  // build index 0
+        scenes.Register(kMainMenuScene, [] {});  // build index 0
         scenes.Register("Level 1", [this] { BuildBattle(); });
-        scenes.Register("Ad Scene", [] {});
-        scenes.Register(GameController::kTutorialScene, [this] { BuildBattle(); });
+        scenes.Register(kAdScene, [] {});
+        scenes.Register(kTutorialScene, [this] { BuildBattle(); });
     }
 
     void SetUpServices(bool adsRemoved, bool interstitialReady) {

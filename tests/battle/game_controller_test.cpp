@@ -9,6 +9,7 @@
 #include "airstrike/air_strike_controller.h"
 #include "battle_fixture.h"
 #include "building/buy_ground_troop_button.h"
+#include "common/physics_layers.h"
 #include "defenders/character_info.h"
 #include "platform/physics/physics.h"
 #include "profile/language_manager.h"
@@ -39,7 +40,7 @@ TEST_F(GameControllerTest, FreshBattleWaitsInThePreBattlePanelAtNormalSpeed) {
 }
 
 TEST_F(GameControllerTest, TheTutorialSceneIsRecognisedByName) {
-    LoadBattle(GC::kTutorialScene);
+    LoadBattle(kTutorialScene);
     EXPECT_TRUE(GC::isTutorial);
 }
 
@@ -297,10 +298,10 @@ TEST_F(GameControllerTest, APlaceNearAnEnemyInsideTheStrikeAreaCannotBeTakenButA
     };
     const Case cases[] = {
         {"a clear spot", true, -1, 0, true},
-        {"an enemy inside the keep-away distance", true, GC::kEnemiesLayer, 1.5f, false},
-        {"an enemy beyond the keep-away distance", true, GC::kEnemiesLayer, 3, true},
-        {"a blocker on the spot", true, GC::kPlacementBlockersLayer, 0, false},
-        {"a blocker a little way off", true, GC::kPlacementBlockersLayer, 1.5f, true},
+        {"an enemy inside the keep-away distance", true, layers::kEnemies, 1.5f, false},
+        {"an enemy beyond the keep-away distance", true, layers::kEnemies, 3, true},
+        {"a blocker on the spot", true, layers::kGround, 0, false},
+        {"a blocker a little way off", true, layers::kGround, 1.5f, true},
         {"an object of another layer on the spot", true, 0, 0, true},
         {"a clear spot outside the area", false, -1, 0, false},
     };
@@ -395,7 +396,7 @@ TEST_F(GameControllerTest, LosingFocusPausesOnlyAPlayingBattleOutsideTheTutorial
         {"Level 1", GC::BUILDING, true, GC::BUILDING, ""},
         {"Level 1", GC::PRE_PLAYING, true, GC::PRE_PLAYING, ""},
         {"Level 1", GC::GAME_OVER, true, GC::GAME_OVER, ""},
-        {GC::kTutorialScene.c_str(), GC::PLAYING, true, GC::PLAYING, ""},
+        {kTutorialScene, GC::PLAYING, true, GC::PLAYING, ""},
     };
     for (const Case& c : cases) {
         LoadBattle(c.scene);
@@ -407,7 +408,7 @@ TEST_F(GameControllerTest, LosingFocusPausesOnlyAPlayingBattleOutsideTheTutorial
 }
 
 TEST_F(GameControllerTest, PauseButtonDoesNothingInTheTutorial) {
-    LoadBattle(GC::kTutorialScene);
+    LoadBattle(kTutorialScene);
     controller->StartBattle();
     controller->PauseGame();
     EXPECT_EQ(controller->state, GC::PLAYING);

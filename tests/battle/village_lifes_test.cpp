@@ -163,9 +163,9 @@ TEST_F(VillageGateTest, EveryTaggedWalkerCostsALife) {
         int layer;
         int cost;
     };
-    const Case cases[] = {{"enemy", true, kEnemyLayer, 1},
+    const Case cases[] = {{"enemy", true, layers::kEnemies, 1},
                           {"enemy on another layer", true, 0, 1},
-                          {"untagged walker", false, kEnemyLayer, 0},
+                          {"untagged walker", false, layers::kEnemies, 0},
                           {"untagged, other layer", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

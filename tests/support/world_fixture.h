@@ -132,7 +132,7 @@ protected:
     }
 
     // An enemy as the spawner makes one: layer 10, an Enemy and a capsule.
-    Enemy* MakeEnemy(const Vec3& at, bool tagged = true, int layer = kEnemyLayer) {
+    Enemy* MakeEnemy(const Vec3& at, bool tagged = true, int layer = layers::kEnemies) {
         BuildScope scope;
         GameObject* o = GameObject::Create("Enemy");
         o->SetLayer(layer);

@@ -62,7 +62,7 @@ TEST_F(TargetAreasTest, AreasAndForksSettleOnTheMeshAsTriggersOnTheirLayer) {
                                  : MakeArea<TargetAreas>("A", c.at);
         EXPECT_EQ(area->gameObject()->layer(), 0);
         Step();
-        EXPECT_EQ(area->gameObject()->layer(), kWaypointLayer);
+        EXPECT_EQ(area->gameObject()->layer(), layers::kWaypoints);
         EXPECT_TRUE(area->GetComponent<BoxCollider>()->isTrigger);
         const Vec3 p = area->transform().position();
         EXPECT_NEAR(p.x, c.expected.x, 0.5f);
@@ -156,9 +156,9 @@ TEST_F(TargetAreasTest, OnlyEnemiesOnTheEnemyLayerAreRouted) {
         bool routed;
     };
     const Case cases[] = {
-        {"enemy on its layer", kEnemyLayer, true, true},
+        {"enemy on its layer", layers::kEnemies, true, true},
         {"enemy on another layer", 0, true, false},
-        {"layer-10 object without an enemy", kEnemyLayer, false, false},
+        {"layer-10 object without an enemy", layers::kEnemies, false, false},
     };
     LoadField();
     auto* area = MakeArea<TargetAreas>("First", {8, 0, 10});
