@@ -228,7 +228,8 @@ void BuildBuildLocations(const LevelMap& map, Transform* parent) {
 
 void BuildCamera(const LevelMap& map, GameController* controller) {
     GameObject* camera = GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
+    camera->SetTag(Camera::kMainCameraTag);
+    camera->AddComponent<Camera>();
     if (!map.camera.battle.empty()) {
         camera->transform().SetPosition(map.camera.battle.front().position);
         camera->transform().SetRotation(map.camera.battle.front().rotation);

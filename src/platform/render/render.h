@@ -82,6 +82,20 @@ private:
     bool playing_ = false;
 };
 
+// A perspective view of the scene. The main camera is the first active
+// object tagged "MainCamera" that has one: the view the window draws and the
+// pointer's rays start from.
+class Camera : public Component {
+public:
+    static constexpr const char* kMainCameraTag = "MainCamera";
+
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 500;
+
+    static Camera* main();
+};
+
 class Light : public Component {
 public:
     Color color = Color::white();
