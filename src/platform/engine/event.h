@@ -1,7 +1,9 @@
 #pragma once
 // Class-wide multicast notification. Handlers run synchronously in the order
-// they subscribed. Raise() delivers to the list as it stood when raised, so a
-// handler may unsubscribe itself (or others) while it runs.
+// they subscribed. Raise() delivers to the list as it stood when raised: a
+// handler subscribed during delivery waits for the next raise, and one removed
+// during delivery (by itself, by another handler, or because an earlier
+// handler destroyed its owner) is not called.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,28 +31,37 @@ public:
     EventToken Subscribe(Handler handler) {
         State& state = EnsureState();
         EventToken token = ++state.lastToken;
-        state.handlers.push_back({token, std::make_shared<Handler>(std::move(handler))});
+        state.handlers.push_back({token, std::make_shared<Slot>(std::move(handler))});
         return token;
     }
     // Returns false when the token was not (or no longer) subscribed.
     bool Unsubscribe(EventToken token) { return state_ && Remove(*state_, token); }
     void Raise(Args... args) const {
         if (!HasSubscribers()) return;
-        auto snapshot =
-            state_->handlers;  // shared_ptr copies keep each handler alive while it runs
-        for (auto& entry : snapshot) (*entry.handler)(args...);
+        // The copies keep each handler alive while it runs, even if it
+        // unsubscribes itself; a slot removed meanwhile is skipped.
+        auto snapshot = state_->handlers;
+        for (auto& entry : snapshot)
+            if (!entry.slot->removed) entry.slot->handler(args...);
     }
     bool HasSubscribers() const { return state_ && !state_->handlers.empty(); }
     std::size_t SubscriberCount() const { return state_ ? state_->handlers.size() : 0; }
     void Clear() {
-        if (state_) state_->handlers.clear();
+        if (!state_) return;
+        for (auto& entry : state_->handlers) entry.slot->removed = true;
+        state_->handlers.clear();
     }
 
 private:
     friend class Subscription<Args...>;
+    struct Slot {
+        explicit Slot(Handler h) : handler(std::move(h)) {}
+        Handler handler;
+        bool removed = false;
+    };
     struct Entry {
         EventToken token;
-        std::shared_ptr<Handler> handler;
+        std::shared_ptr<Slot> slot;
     };
     // Held by shared pointer so that a Subscription can tell when the event
     // itself is gone (a replaced service takes its events with it).
@@ -61,6 +72,7 @@ private:
     static bool Remove(State& state, EventToken token) {
         for (auto it = state.handlers.begin(); it != state.handlers.end(); ++it) {
             if (it->token == token) {
+                it->slot->removed = true;
                 state.handlers.erase(it);
                 return true;
             }

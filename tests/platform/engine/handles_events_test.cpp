@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +18,19 @@ namespace ww {
 namespace {
 
 class Tag : public Component {};
+
+// Listens to an event for as long as it lives, and says who heard it.
+class Listener : public Component {
+public:
+    void Listen(Event<>& event, std::vector<std::string>& heard,
+                std::function<void()> also = nullptr) {
+        subscription = Subscription<>(event, [this, &heard, also] {
+            heard.push_back(gameObject()->name());  // reads the listener: freed memory if gone
+            if (also) also();
+        });
+    }
+    Subscription<> subscription;
+};
 
 using HandleTest = test::EngineTest;
 
@@ -56,6 +73,37 @@ TEST(Event, DeliversInSubscriptionOrderAndAllowsUnsubscribingDuringDelivery) {
     EXPECT_EQ(ev.SubscriberCount(), 1u);
 }
 
+TEST_F(HandleTest, AListenerDestroyedByAnEarlierListenerOfTheSameRaiseIsNotCalled) {
+    Event<> event;
+    std::vector<std::string> heard;
+    GameObject* victim = GameObject::Create("victim");
+    Ref<GameObject> victimRef = victim;
+    GameObject::Create("first")->AddComponent<Listener>()->Listen(event, heard, [victimRef] {
+        if (victimRef) DestroyImmediate(victimRef.get());
+    });
+    victim->AddComponent<Listener>()->Listen(event, heard);
+    GameObject::Create("last")->AddComponent<Listener>()->Listen(event, heard);
+    event.Raise();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "last"}));
+    EXPECT_FALSE(victimRef);
+    event.Raise();
+    EXPECT_EQ(heard.size(), 4u);
+}
+
+TEST(Event, AHandlerClearedOrSubscribedDuringARaiseIsNotCalledInIt) {
+    Event<> event;
+    std::vector<std::string> calls;
+    event.Subscribe([&] {
+        calls.push_back("clearer");
+        event.Clear();
+        event.Subscribe([&] { calls.push_back("newcomer"); });
+    });
+    event.Subscribe([&] { calls.push_back("cleared"); });
+    event.Raise();
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearer", "newcomer"}));
+}
+
 TEST(Event, RaisingWithoutSubscribersDoesNothingAndSubscriptionsUnsubscribeWhenGone) {
     Event<> ev;
     ev.Raise();
@@ -95,7 +143,30 @@ TEST(RandomRanges, IntegerRangesExcludeTheUpperBoundFloatRangesIncludeIt) {
     Random::InitState(99);
     int a = Random::Range(0, 1000000);
     Random::InitState(99);
-    EXPECT_EQ(Random::Range(0, 1000000), a);  // same seed, same game
+    EXPECT_EQ(Random::Range(0, 1000000), a);                           // same seed, same game
+    EXPECT_LT(Random::Range(INT32_MIN, INT32_MAX), INT32_MAX);  // the widest span: no overflow
+}
+
+// The draws of one seed, computed by a separate implementation of the
+// Mersenne Twister and of our range mappings: any toolchain must give these.
+TEST(RandomRanges, ASeedGivesTheSameSequenceOnEveryToolchain) {
+    std::mt19937 reference;
+    reference.discard(9999);
+    EXPECT_EQ(reference(), 4123659995u);  // the engine's own published check value
+
+    Random::InitState(20240611);
+    const int bounds[][2] = {{0, 10}, {-5, 5}, {0, 3}, {100, 1000}, {0, 7}};
+    std::vector<int> ints;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& b : bounds) ints.push_back(Random::Range(b[0], b[1]));
+    EXPECT_EQ(ints, (std::vector<int>{4, -1, 1, 565, 2, 9, 0, 1, 326, 1}));
+    const float floatBounds[][2] = {{0, 1}, {-2.5f, 2.5f}, {10, 20}};
+    std::vector<float> floats;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& b : floatBounds) floats.push_back(Random::Range(b[0], b[1]));
+    EXPECT_EQ(floats,
+              (std::vector<float>{0.3183915615081787f, 1.025801658630371f, 12.554189682006836f,
+                                  0.10340657830238342f, 2.3834235668182373f, 19.87070083618164f}));
 }
 
 }  // namespace
