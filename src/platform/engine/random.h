@@ -1,5 +1,10 @@
 #pragma once
 // Seeded randomness for all gameplay: the same seed and inputs play the same.
+//
+// The bits come from std::mt19937, whose output the C++ standard fixes; the
+// mapping of those bits to ranges is our own code, not the standard
+// distributions (which differ between standard libraries), so a seed gives
+// the same battle under every toolchain.
 #include <cstdint>
 #include <random>
 
@@ -8,9 +13,12 @@ namespace ww {
 class Random {
 public:
     static void InitState(std::uint32_t seed);
-    static int Range(int minInclusive, int maxExclusive);  // hi excluded; returns lo when hi <= lo
-    static float Range(float minInclusive, float maxInclusive);  // both ends included
-    static float value();                                        // in [0, 1]
+    // An int in [lo, hi): hi excluded; returns lo when hi <= lo.
+    static int Range(int minInclusive, int maxExclusive);
+    // A float in [lo, hi]: both ends included (the ends are swapped when hi < lo).
+    static float Range(float minInclusive, float maxInclusive);
+    static float value();  // in [0, 1]
+    // The raw engine, for code that needs bits; map them with the calls above.
     static std::mt19937& generator();
 };
 
