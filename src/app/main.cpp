@@ -15,6 +15,7 @@
 #include "platform/engine/time.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/services.h"
+#include "scenes/class_wide_state.h"
 #include "scenes/game_scenes.h"
 #if WALLWATCH_HAS_WINDOW
 #include "platform/window/game_view.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
 
     ww::Random::InitState(options.seedGiven ? options.seed : std::random_device{}());
     InstallServices(options);
+    ww::RegisterClassWideState();
     int status = 0;
     {
         ww::Engine engine;

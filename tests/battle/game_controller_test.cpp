@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "airstrike/air_strike_controller.h"
-#include "battle_fixture.h"
 #include "building/buy_ground_troop_button.h"
 #include "common/physics_layers.h"
 #include "defenders/character_info.h"
 #include "platform/physics/physics.h"
 #include "profile/language_manager.h"
+#include "support/battle_fixture.h"
 #include "waves/pre_spwaned_character.h"
 
 namespace ww::test {
@@ -23,7 +23,7 @@ using GC = GameController;
 class GameControllerTest : public BattleTest {};
 
 TEST_F(GameControllerTest, FreshBattleWaitsInThePreBattlePanelAtNormalSpeed) {
-    LoadBattle();
+    LoadBattleScene();
     EXPECT_EQ(GC::instance, controller);
     EXPECT_EQ(controller->state, GC::PRE_PLAYING);
     EXPECT_EQ(controller->substate, GC::BUILDING_MAIN);
@@ -40,12 +40,12 @@ TEST_F(GameControllerTest, FreshBattleWaitsInThePreBattlePanelAtNormalSpeed) {
 }
 
 TEST_F(GameControllerTest, TheTutorialSceneIsRecognisedByName) {
-    LoadBattle(kTutorialScene);
+    LoadBattleScene(kTutorialScene);
     EXPECT_TRUE(GC::isTutorial);
 }
 
 TEST_F(GameControllerTest, BattleTimersRunOnlyWhileBuildingOrPlaying) {
-    LoadBattle();
+    LoadBattleScene();
     struct Case {
         GC::GameState state;
         bool canUpdate;
@@ -64,7 +64,7 @@ TEST_F(GameControllerTest, BattleTimersRunOnlyWhileBuildingOrPlaying) {
 }
 
 TEST_F(GameControllerTest, StartButtonStartsTheBattle) {
-    LoadBattle();
+    LoadBattleScene();
     controller->StartBattle();
     EXPECT_EQ(controller->state, GC::PLAYING);
     EXPECT_TRUE(GC::CanUpdate());
@@ -288,7 +288,6 @@ TEST_F(GameControllerTest, AGhostOutsideTheStrikeAreaCannotBePlaced) {
 
 TEST_F(GameControllerTest, APlaceNearAnEnemyInsideTheStrikeAreaCannotBeTakenButAFreeOneCan) {
     // One big strike-area triangle under the ghost, which stands at the origin.
-    const std::vector<Triangule> savedArea = AirStrikeController::triangules;
     struct Case {
         const char* what;
         bool overArea;
@@ -306,11 +305,11 @@ TEST_F(GameControllerTest, APlaceNearAnEnemyInsideTheStrikeAreaCannotBeTakenButA
         {"a clear spot outside the area", false, -1, 0, false},
     };
     for (const Case& c : cases) {
-        AirStrikeController::triangules.clear();
+        StartPlaying();
+        AirStrikeController::triangules.clear();  // this test's area, not the map's
         if (c.overArea)
             AirStrikeController::triangules.emplace_back(Vec3{-50, 0, -50}, Vec3{-50, 0, 100},
                                                          Vec3{100, 0, -50});
-        StartPlaying();
         controller->SwitchToBuildMode(true);
         controller->substate = GC::BUILDING_CHOOSING_GROUND_TROOP;
         auto ghost = std::make_shared<PreSpwanedCharacter>();
@@ -330,7 +329,6 @@ TEST_F(GameControllerTest, APlaceNearAnEnemyInsideTheStrikeAreaCannotBeTakenButA
         Step();
         EXPECT_EQ(placeButton->interactable, c.placeable) << c.what;
     }
-    AirStrikeController::triangules = savedArea;
 }
 
 // ---- pause and focus
@@ -390,16 +388,17 @@ TEST_F(GameControllerTest, LosingFocusPausesOnlyAPlayingBattleOutsideTheTutorial
         GC::GameState after;
         const char* node;
     };
+    // Where nothing pauses, the flow stays on the panel it opened with.
     const Case cases[] = {
         {"Level 1", GC::PLAYING, true, GC::PAUSE, "pause"},
-        {"Level 1", GC::PLAYING, false, GC::PLAYING, ""},
-        {"Level 1", GC::BUILDING, true, GC::BUILDING, ""},
-        {"Level 1", GC::PRE_PLAYING, true, GC::PRE_PLAYING, ""},
-        {"Level 1", GC::GAME_OVER, true, GC::GAME_OVER, ""},
-        {kTutorialScene, GC::PLAYING, true, GC::PLAYING, ""},
+        {"Level 1", GC::PLAYING, false, GC::PLAYING, "Pre battle"},
+        {"Level 1", GC::BUILDING, true, GC::BUILDING, "Pre battle"},
+        {"Level 1", GC::PRE_PLAYING, true, GC::PRE_PLAYING, "Pre battle"},
+        {"Level 1", GC::GAME_OVER, true, GC::GAME_OVER, "Pre battle"},
+        {kTutorialScene, GC::PLAYING, true, GC::PLAYING, "Pre battle"},
     };
     for (const Case& c : cases) {
-        LoadBattle(c.scene);
+        LoadBattleScene(c.scene);
         controller->SetState(c.state);
         engine->SetApplicationPause(c.paused);
         EXPECT_EQ(controller->state, c.after) << c.scene << " state " << int(c.state);
@@ -408,14 +407,14 @@ TEST_F(GameControllerTest, LosingFocusPausesOnlyAPlayingBattleOutsideTheTutorial
 }
 
 TEST_F(GameControllerTest, PauseButtonDoesNothingInTheTutorial) {
-    LoadBattle(kTutorialScene);
+    LoadBattleScene(kTutorialScene);
     controller->StartBattle();
     controller->PauseGame();
     EXPECT_EQ(controller->state, GC::PLAYING);
 }
 
 TEST_F(GameControllerTest, PlayTimeCountsRealSecondsWhileBuildingOrPlaying) {
-    LoadBattle();
+    LoadBattleScene();
     StepSeconds(1);
     EXPECT_FLOAT_EQ(controller->timeCounter, 0);  // pre-battle panel
     controller->StartBattle();

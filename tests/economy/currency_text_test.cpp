@@ -17,10 +17,6 @@ using test::EconomyTest;
 
 class CurrencyTextTest : public EconomyTest {
 protected:
-    void TearDown() override {
-        AirStrikeController::totalAirstrikes = 0;
-        EconomyTest::TearDown();
-    }
     CurrencyText* CreateDisplay(GameCurrency::CURRENCY type) {
         BuildScope scope;
         GameObject* object = GameObject::Create("Balance");

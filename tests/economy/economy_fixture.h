@@ -1,6 +1,7 @@
 #pragma once
 // A battle-free scene for the economy: a fresh engine with a manual clock, an
-// in-memory store, a recording toast, English texts and clean balances.
+// in-memory store, a recording toast and English texts (balances and
+// tuning values start at 0 with every engine).
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,25 +27,10 @@ protected:
         toast = &Services::Install(std::make_unique<RecordingToast>());
         store->SetString(LanguageManager::prefsKey, LanguageManager::kEnglish);
         GameObject::Create("Language")->AddComponent<LanguageManager>();
-        GameCurrency::totalCoins = 0;
-        GameCurrency::totalDiamonts = 0;
-        savedTuning = {RemoteConfigDownloader::CoinsPerDiamonts,
-                       RemoteConfigDownloader::DiamontsPerEnemies,
-                       RemoteConfigDownloader::ExtraCoinsStartingPrice,
-                       RemoteConfigDownloader::ExtraCoinsCount};
-        savedPowFactor = RemoteConfigDownloader::DiamontsPerEnemiesPowFactor;
     }
     void TearDown() override {
         EngineTest::TearDown();
         Services::ResetToDefaults();
-        RemoteConfigDownloader::CoinsPerDiamonts = savedTuning[0];
-        RemoteConfigDownloader::DiamontsPerEnemies = savedTuning[1];
-        RemoteConfigDownloader::ExtraCoinsStartingPrice = savedTuning[2];
-        RemoteConfigDownloader::ExtraCoinsCount = savedTuning[3];
-        RemoteConfigDownloader::DiamontsPerEnemiesPowFactor = savedPowFactor;
-        GameCurrency::totalCoins = 0;
-        GameCurrency::totalDiamonts = 0;
-        Time::timeScale = 1;
     }
 
     // A wallet with a purchase sound, woken at once.
@@ -64,8 +50,6 @@ protected:
     MemoryKeyValueStore* store = nullptr;
     RecordingToast* toast = nullptr;
     SoundSource* sound = nullptr;
-    std::vector<int> savedTuning;
-    float savedPowFactor = 0;
 };
 
 // Records what the wallet announces, in order: "coins:N", "diamonts:N", "check".

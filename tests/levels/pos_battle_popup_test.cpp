@@ -39,8 +39,6 @@ std::vector<Popup*> OpenMessages() {
 class PosBattlePopupTest : public test::EngineTest {
 protected:
     void SetUp() override {
-        PosBattlePopup::diamontsRewards = 0;
-        GameCurrency::totalDiamonts = 0;
         test::InstallLevelTexts();
         // The main menu has its keepers (kept once) and a wallet; a battle
         // scene has a wallet too.
@@ -59,8 +57,6 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         Services::ResetToDefaults();
-        PosBattlePopup::diamontsRewards = 0;
-        GameCurrency::totalDiamonts = 0;
     }
     PosBattlePopup& OpenMenu() {
         engine->scenes().LoadScene("Main menu");

@@ -1,7 +1,10 @@
 #pragma once
-// A fresh engine per test, with a manual clock; checks on the way out that the
-// test left no routine and no object behind.
+// A fresh engine per test, with a manual clock and the game's class-wide
+// state cleared (the engine's creation resets it); checks on the way out that
+// the test left no routine and no object behind.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -23,7 +26,10 @@ protected:
         engine.reset();
         EXPECT_EQ(ObjectRegistry::LiveCount(), 0u) << "objects outlived the engine";
     }
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    std::unique_ptr<Engine> engine = MakeEngine();
+
+private:
+    static std::unique_ptr<Engine> MakeEngine();
 };
 
 }  // namespace ww::test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "platform/engine/class_state.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
@@ -72,6 +73,7 @@ Engine::Engine() {
     }
     g_current = this;
     Time::Reset();
+    ClassState::Reset(ClassStateSpan::Run);
 }
 
 Engine::~Engine() {
@@ -451,6 +453,7 @@ void Engine::LoadPendingScene() {
         if (!g->transform().parent() && !g->dontDestroyOnLoad_) doomed.push_back(g);
     }
     DestroyObjectsNow(doomed);
+    ClassState::Reset(ClassStateSpan::Scene);
     Time::timeSinceLevelLoad = 0;
     scenes_.active_ = name;
     {

@@ -46,10 +46,13 @@ public:
     }
     bool HasSubscribers() const { return state_ && !state_->handlers.empty(); }
     std::size_t SubscriberCount() const { return state_ ? state_->handlers.size() : 0; }
+    // Empties the list for later raises. Unlike Unsubscribe, a raise under
+    // way still reaches the handlers it started with: Clear is how a widget's
+    // listeners are replaced wholesale from inside one of them (a pop-up
+    // button's action that sets the next actions), and that click finishes
+    // as it began.
     void Clear() {
-        if (!state_) return;
-        for (auto& entry : state_->handlers) entry.slot->removed = true;
-        state_->handlers.clear();
+        if (state_) state_->handlers.clear();
     }
 
 private:

@@ -90,18 +90,18 @@ TEST_F(HandleTest, AListenerDestroyedByAnEarlierListenerOfTheSameRaiseIsNotCalle
     EXPECT_EQ(heard.size(), 4u);
 }
 
-TEST(Event, AHandlerClearedOrSubscribedDuringARaiseIsNotCalledInIt) {
+TEST(Event, AListReplacedDuringARaiseFinishesTheRaiseAndServesTheNextOne) {
     Event<> event;
     std::vector<std::string> calls;
     event.Subscribe([&] {
-        calls.push_back("clearer");
+        calls.push_back("replacer");
         event.Clear();
         event.Subscribe([&] { calls.push_back("newcomer"); });
     });
-    event.Subscribe([&] { calls.push_back("cleared"); });
+    event.Subscribe([&] { calls.push_back("old"); });
     event.Raise();
     event.Raise();
-    EXPECT_EQ(calls, (std::vector<std::string>{"clearer", "newcomer"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"replacer", "old", "newcomer"}));
 }
 
 TEST(Event, RaisingWithoutSubscribersDoesNothingAndSubscriptionsUnsubscribeWhenGone) {

@@ -1,0 +1,102 @@
+// Every mutable static of the game, with how long it lives. A class that
+// gains one adds it here; a class whose component survives scene loads keeps
+// its instance for the whole run.
+#include "scenes/class_wide_state.h"
+
+#include "airstrike/air_strike_controller.h"
+#include "battle/game_controller.h"
+#include "battle/game_over_controller.h"
+#include "battle/village_lifes_controller.h"
+#include "battle/wall_collider.h"
+#include "building/buy_location.h"
+#include "building/get_point_cick.h"
+#include "economy/game_currency.h"
+#include "levels/camera_positions.h"
+#include "levels/level_progression.h"
+#include "levels/level_screen_ui.h"
+#include "levels/main_menu.h"
+#include "levels/pos_battle_popup.h"
+#include "platform/engine/class_state.h"
+#include "profile/language_manager.h"
+#include "profile/user_data.h"
+#include "tuning/remote_config_downloader.h"
+#include "units/nav_mesh_path_checker.h"
+#include "units/target_mesh.h"
+#include "waves/spawner.h"
+
+namespace ww {
+namespace {
+
+// What one battle scene or menu scene leaves behind. The `instance` pointers
+// are not here: each component clears its own when it is destroyed, and a
+// keeper that survives the load must keep it.
+void ResetSceneState() {
+    GameController::isTutorial = false;
+    AirStrikeController::triangules.clear();  // the strike area of the map that was loaded
+    BuyLocation::hideTowerMesh = false;
+    GetPointCick::mousePosOnPlane = {-1, -1, -1};
+    NavMeshPathChecker::pathToVillage = NavMeshPath{};
+}
+
+void ClearInstances() {
+    GameController::instance = nullptr;
+    GameOverController::instance = nullptr;
+    VillageLifesController::instance = nullptr;
+    Spawner::instance = nullptr;
+    GameCurrency::instance = nullptr;
+    AirStrikeController::instance = nullptr;
+    GetPointCick::instance = nullptr;
+    NavMeshPathChecker::instance = nullptr;
+    TargetMesh::instance = nullptr;
+    CameraPositions::instance = nullptr;
+    MainMenu::instance = nullptr;
+    LevelScreenUI::instance = nullptr;
+    LanguageManager::instance = nullptr;
+    LevelProgression::instance = nullptr;
+    PosBattlePopup::instance = nullptr;
+    UserData::instance = nullptr;
+    RemoteConfigDownloader::instance = nullptr;
+}
+
+// What lives for the whole run: balances, the tuning table, what a battle
+// leaves for the menu, the keepers that survive scene loads. The class-wide
+// events lose their subscribers too: those belonged to the last engine.
+void ResetRunState() {
+    GameCurrency::totalCoins = 0;
+    GameCurrency::totalDiamonts = 0;
+    GameCurrency::timeAnimation = 0.5f;
+    AirStrikeController::totalAirstrikes = 0;
+    AirStrikeController::airStrikePrice = 100;
+    GameOverController::viewedAds = false;
+    LevelProgression::wonLastLevel = false;
+    PosBattlePopup::diamontsRewards = 0;
+    ClearInstances();  // the objects they pointed at went with the last engine
+    for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
+        if (row.intValue) *row.intValue = 0;  // every value is 0 until the first fetch
+        if (row.floatValue) *row.floatValue = 0;
+    }
+
+    GameCurrency::onUpgradeCoins.Clear();
+    GameCurrency::onUpgradeDiamonts.Clear();
+    GameCurrency::checkPrices.Clear();
+    AirStrikeController::onUpgradeAirstrikes.Clear();
+    VillageLifesController::onUpgradeLifes.Clear();
+    WallCollider::onWallDestroyed.Clear();
+    LanguageManager::onLanguageChange.Clear();
+    GameController::onGoToBuildMode.Clear();
+    GameController::onExitBuildMode.Clear();
+    GameController::onEnterGroundBuildMode.Clear();
+    GameController::onExitGroundBuildMode.Clear();
+    GameController::onSetTowerActive.Clear();
+    GameController::onSetSpecialTowerActive.Clear();
+    GameController::onPlaceGroundTroop.Clear();
+}
+
+}  // namespace
+
+void RegisterClassWideState() {
+    ClassState::Register("game", ClassStateSpan::Scene, &ResetSceneState);
+    ClassState::Register("game", ClassStateSpan::Run, &ResetRunState);
+}
+
+}  // namespace ww
