@@ -260,21 +260,130 @@ TEST(SqliteStoreFailure, ANotADatabaseFileIsLeftUntouched) {
     EXPECT_EQ(content, notes);
 }
 
-// A failure after the store was opened: the file is read-only, so SQLite
-// opens it for reading and every write fails.
+// A disk that refuses writes once asked to: SQLite's default file system
+// with every write answered by an I/O error while `failing` is set. It works
+// for every user (root writes through read-only permissions).
+class RefusingDisk {
+public:
+    RefusingDisk() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "wallwatch-refusing-disk";
+        vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &Open;
+        sqlite3_vfs_register(&vfs_, 1);  // the default for every store opened meanwhile
+    }
+    ~RefusingDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    RefusingDisk(const RefusingDisk&) = delete;
+    RefusingDisk& operator=(const RefusingDisk&) = delete;
+
+    bool failing = false;
+
+private:
+    // Our file record, with the real file's record right behind it.
+    struct File {
+        sqlite3_file base;
+        RefusingDisk* disk;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File& Of(sqlite3_file* f) { return *reinterpret_cast<File*>(f); }
+
+    static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* out, int flags,
+                    int* outFlags) {
+        auto* disk = static_cast<RefusingDisk*>(vfs->pAppData);
+        File& file = Of(out);
+        file.base.pMethods = nullptr;
+        file.disk = disk;
+        int rc = disk->real_->xOpen(disk->real_, name, file.real(), flags, outFlags);
+        if (rc != SQLITE_OK || !file.real()->pMethods) return rc;
+        // One table of methods for all files: each forwards to the real file.
+        disk->methods_ = *file.real()->pMethods;
+        disk->methods_.xClose = [](sqlite3_file* f) {
+            return Of(f).real()->pMethods->xClose(Of(f).real());
+        };
+        disk->methods_.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+            return Of(f).real()->pMethods->xRead(Of(f).real(), p, n, at);
+        };
+        disk->methods_.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+            if (Of(f).disk->failing) return SQLITE_IOERR_WRITE;
+            return Of(f).real()->pMethods->xWrite(Of(f).real(), p, n, at);
+        };
+        disk->methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return Of(f).real()->pMethods->xTruncate(Of(f).real(), size);
+        };
+        disk->methods_.xSync = [](sqlite3_file* f, int flags) {
+            return Of(f).real()->pMethods->xSync(Of(f).real(), flags);
+        };
+        disk->methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return Of(f).real()->pMethods->xFileSize(Of(f).real(), size);
+        };
+        disk->methods_.xLock = [](sqlite3_file* f, int level) {
+            return Of(f).real()->pMethods->xLock(Of(f).real(), level);
+        };
+        disk->methods_.xUnlock = [](sqlite3_file* f, int level) {
+            return Of(f).real()->pMethods->xUnlock(Of(f).real(), level);
+        };
+        disk->methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return Of(f).real()->pMethods->xCheckReservedLock(Of(f).real(), out);
+        };
+        disk->methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return Of(f).real()->pMethods->xFileControl(Of(f).real(), op, arg);
+        };
+        disk->methods_.xSectorSize = [](sqlite3_file* f) {
+            return Of(f).real()->pMethods->xSectorSize(Of(f).real());
+        };
+        disk->methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Of(f).real()->pMethods->xDeviceCharacteristics(Of(f).real());
+        };
+        disk->methods_.xShmMap = [](sqlite3_file* f, int page, int size, int extend,
+                                    void volatile** out) {
+            return Of(f).real()->pMethods->xShmMap(Of(f).real(), page, size, extend, out);
+        };
+        disk->methods_.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            return Of(f).real()->pMethods->xShmLock(Of(f).real(), offset, n, flags);
+        };
+        disk->methods_.xShmBarrier = [](sqlite3_file* f) {
+            Of(f).real()->pMethods->xShmBarrier(Of(f).real());
+        };
+        disk->methods_.xShmUnmap = [](sqlite3_file* f, int remove) {
+            return Of(f).real()->pMethods->xShmUnmap(Of(f).real(), remove);
+        };
+        disk->methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+            return Of(f).real()->pMethods->xFetch(Of(f).real(), at, n, out);
+        };
+        disk->methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) {
+            return Of(f).real()->pMethods->xUnfetch(Of(f).real(), at, p);
+        };
+        file.base.pMethods = &disk->methods_;
+        return rc;
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+};
+
+// A failure after the store was opened: the disk starts refusing writes, so
+// every write fails while what was stored before can still be read.
 TEST(SqliteStoreFailure, FailedWritesAreLoggedOnceAndReadsStillWork) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes through read-only permissions";
     TempFolder folder;
     const fs::path file = StoreFilePath(folder.path());
     {
         SqliteKeyValueStore store(file);
         store.SetString("cds", "before");
     }
-    fs::permissions(file, fs::perms::owner_read);
+    RefusingDisk disk;
     {
         LogCapture log;
         SqliteKeyValueStore store(file);
+        ASSERT_TRUE(store.isPersistent());
+        disk.failing = true;
         store.SetString("cds", "after");
+        store.SetString("cds", "again");
         store.SetInt("vq", 1);
         store.DeleteAll();
         EXPECT_EQ(store.GetString("cds", "default"), "before");
@@ -282,8 +391,10 @@ TEST(SqliteStoreFailure, FailedWritesAreLoggedOnceAndReadsStillWork) {
         EXPECT_EQ(log.Count(LogLevel::Error), 2) << "one line for writing, one for deleting";
         EXPECT_TRUE(log.Contains(LogLevel::Error, "could not write \"cds\""));
         EXPECT_TRUE(log.Contains(LogLevel::Error, "could not delete all keys"));
+        disk.failing = false;
     }
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    SqliteKeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetString("cds", "default"), "before") << "nothing half-written";
 }
 
 // ------------------------------------------------------------ the data folder
