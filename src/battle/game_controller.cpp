@@ -5,33 +5,30 @@
 #include <exception>
 
 #include "airstrike/air_strike_controller.h"
+#include "battle/battle_ads.h"
 #include "battle/camera_shake.h"
 #include "battle/game_over_controller.h"
+#include "battle/ground_troop_placement.h"
 #include "battle/sound_source.h"
+#include "battle/victory_record.h"
 #include "battle/village_lifes_controller.h"
 #include "building/buy_ground_troop_button.h"
 #include "building/buy_location.h"
-#include "building/get_point_cick.h"
-#include "common/physics_layers.h"
 #include "common/scene_names.h"
 #include "defenders/character_info.h"
 #include "economy/game_currency.h"
 #include "economy/price_display.h"
 #include "levels/camera_positions.h"
 #include "levels/level_info.h"
-#include "levels/level_progression.h"
 #include "levels/pos_battle_popup.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
-#include "platform/physics/physics.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/loading_screen.h"
 #include "platform/ui/ui.h"
 #include "profile/language_manager.h"
-#include "profile/user_data.h"
-#include "tuning/remote_config_downloader.h"
 #include "units/enemy.h"
 #include "units/hero_ai.h"
 #include "units/target_mesh.h"
@@ -49,8 +46,6 @@ std::string SpeedText(float speed) {
     std::snprintf(text, sizeof text, "%.1fx", speed);
     return text;
 }
-
-bool PrimaryPointerDown();
 
 }  // namespace
 
@@ -272,24 +267,8 @@ void GameController::PositionGroundTroop() {
     if (state != BUILDING || substate != BUILDING_CHOOSING_GROUND_TROOP) return;
     PreSpwanedCharacter* ghost = spawnedGroundCharacter.get();
     if (!ghost || !ghost->characterPrefeb) return;
-    if (PrimaryPointerDown()) {
-        if (GetPointCick::HittedOnPlaneOrEnemy(true))
-            ghost->SetPosition(GetPointCick::mousePosOnPlane);
-        else
-            Log::Info("Touch point invalid");
-    }
-    Vec3 spot = ghost->TransformX()->position();
-    int blockers = layers::kPlacementBlockers;
-    bool free = !Physics::CheckSphere(spot, kFreeSpotRadius, blockers);
-    bool valid = false;
-    if (free && AirStrikeController::IsPointOverStrikeArea(spot)) {
-        // Too close to an enemy: the button says no, the ghost keeps its colour.
-        valid = !Physics::CheckSphere(spot, ghost->minDistanceFromEnemy,
-                                      layers::Mask(layers::kEnemies));
-        if (valid) ghost->SetOriginalColor();
-    } else {
-        ghost->SetColor(Color::red());
-    }
+    ground_placement::FollowPointer(*ghost);
+    bool valid = ground_placement::CheckSpot(*ghost);
     if (placeGroundItemButton) placeGroundItemButton->interactable = valid;
 }
 
@@ -367,16 +346,11 @@ void GameController::ContinuePhysiscs() {
 }
 
 void GameController::ShowBannerAd() {
-    if (state != PAUSE) return;
-    Ads& ads = Services::ads();
-    if (ads.isAdsRemoved())
-        ads.DestroyBanner();
-    else
-        ads.ShowBanner(BannerSize::Standard, BannerPosition::Bottom);
+    if (state == PAUSE) battle_ads::ShowPauseBanner();
 }
 
 void GameController::HideBannerAd() {
-    Services::ads().HideBanner();
+    battle_ads::HidePauseBanner();
 }
 
 // ---- end of the battle
@@ -417,27 +391,11 @@ void GameController::Victory() {
     GoToNode("You won");
     state = GAME_OVER;
     if (GameOverController::instance) GameOverController::instance->BuildGameOverUI_Victory();
-    if (level) {
-        level->state = LevelInfo::SAFE;
-        ++level->timesWon;
-        int lives =
-            VillageLifesController::instance ? VillageLifesController::instance->currentLifes : 0;
-        level->stars = level->GetStars(lives);
-    }
-    LevelProgression::wonLastLevel = true;
+    int lives =
+        VillageLifesController::instance ? VillageLifesController::instance->currentLifes : 0;
     PlaySound(winSound);
     StopSound(music);
-    Services::analytics().LogEvent("Won level " + (level ? level->sceneName() : std::string()));
-    if (UserData* data = UserData::instance) {
-        ++data->matchesVictories;
-        data->enemiesKilled += enemiesKilled;
-        data->UpdateLeaderboardVictories();
-        data->Save();
-    }
-    if (LevelProgression* progression = LevelProgression::instance; progression && level) {
-        progression->UnlcokNextLevel(level->levelNumber);
-        progression->SaveAllProgression();
-    }
+    RecordVictory(level.get(), lives, enemiesKilled);
 }
 
 // ---- leaving
@@ -476,11 +434,7 @@ void GameController::ClosePopup() {
 }
 
 void GameController::GoToMainMenu() {
-    Ads& ads = Services::ads();
-    bool showAdvert = !ads.isAdsRemoved() &&
-                      timeCounter > RemoteConfigDownloader::MinTimeToShowAds &&
-                      !GameOverController::viewedAds && ads.IsInterstitialReady();
-    if (showAdvert)
+    if (battle_ads::ShowInterstitialOnLeaving(timeCounter))
         Engine::current().scenes().LoadScene(kAdScene);
     else
         LoadingScreen::LoadScene(kMainMenuScene);
@@ -540,17 +494,6 @@ void GameController::PlaySound(const Ref<SoundSource>& sound) {
 void GameController::StopSound(const Ref<SoundSource>& sound) {
     if (sound) sound->Stop();
 }
-
-namespace {
-
-// Whether the primary pointer is held or has just been pressed. The input
-// layer does not exist yet, so no pointer is ever down and the ghost stays
-// where the ground-troop button put it.
-bool PrimaryPointerDown() {
-    return false;
-}
-
-}  // namespace
 
 void GameController::MoveCamera(CameraMove move) {
     CameraPositions* camera = CameraPositions::instance;

@@ -49,8 +49,6 @@ public:
         BUILDING_SPECIAL_TROOPS = 3,
     };
 
-    static constexpr float kFreeSpotRadius = 0.1f;
-
     static inline bool isTutorial = false;
     static inline GameController* instance = nullptr;
 

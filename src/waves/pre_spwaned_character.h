@@ -1,7 +1,7 @@
 #pragma once
 // The ghost of a ground troop being positioned (a plain object, not a
-// component). Only what the battle controller uses exists so far; creating
-// the ghost and its colour records comes with the object pool.
+// component): moved under the pointer, its body switched off while it is
+// dragged, destroyed when the placement is cancelled.
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -18,11 +18,19 @@ public:
         return ghost ? &ghost->transform() : nullptr;
     }
 
-    void SetPosition(const Vec3& /*position*/) {}            // moving the ghost comes later
-    void SetColor(const Color& /*color*/) {}                 // tinting comes later
-    void SetOriginalColor() {}                               // restoring colours comes later
-    void SetCollidersAndNavMeshEnabled(bool /*enabled*/) {}  // comes later
-    void Destroy() {}                                        // destroying the ghost comes later
+    // Moves the ghost to a world position; a ghost that is gone only logs
+    // "No character prefab".
+    void SetPosition(const Vec3& position);
+    // The collider on the ghost's root and its carving obstacle, each if present.
+    void SetCollidersAndNavMeshEnabled(bool enabled);
+    // Destroys the ghost's object.
+    void Destroy();
+
+    // TODO(pooling): the ghost's colour records (red where it may not stand,
+    // its own colours back) come with the object pool; until then the ghost
+    // keeps its colours.
+    void SetColor(const Color& /*color*/) {}
+    void SetOriginalColor() {}
 };
 
 }  // namespace ww

@@ -1,0 +1,41 @@
+#include "battle/ground_troop_placement.h"
+
+#include "airstrike/air_strike_controller.h"
+#include "building/get_point_cick.h"
+#include "common/physics_layers.h"
+#include "platform/engine/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "waves/pre_spwaned_character.h"
+
+namespace ww::ground_placement {
+
+bool PrimaryPointerDown() {
+    return Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::touchCount > 0;
+}
+
+void FollowPointer(PreSpwanedCharacter& ghost) {
+    if (!PrimaryPointerDown()) return;
+    if (GetPointCick::HittedOnPlaneOrEnemy(true))
+        ghost.SetPosition(GetPointCick::mousePosOnPlane);
+    else
+        Log::Info("Touch point invalid");
+}
+
+bool CheckSpot(PreSpwanedCharacter& ghost) {
+    Transform* at = ghost.TransformX();
+    if (!at) return false;
+    Vec3 spot = at->position();
+    bool free = !Physics::CheckSphere(spot, kFreeSpotRadius, layers::kPlacementBlockers);
+    if (!free || !AirStrikeController::IsPointOverStrikeArea(spot)) {
+        ghost.SetColor(Color::red());
+        return false;
+    }
+    // Too close to an enemy: the button says no, the ghost keeps its colour.
+    bool valid =
+        !Physics::CheckSphere(spot, ghost.minDistanceFromEnemy, layers::Mask(layers::kEnemies));
+    if (valid) ghost.SetOriginalColor();
+    return valid;
+}
+
+}  // namespace ww::ground_placement
