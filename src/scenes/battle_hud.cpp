@@ -1,12 +1,14 @@
-#include "scenes/battle_hud.h"
-
+// The battle's screens: the pre-battle panel, the playing HUD, pause, defeat
+// and victory, as views of one screen flow the battle controller moves.
 #include <functional>
 #include <string>
 
 #include "battle/game_controller.h"
 #include "battle/village_lifes_controller.h"
 #include "economy/price_display.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
+#include "scenes/battle_pieces.h"
 
 namespace ww {
 
@@ -46,37 +48,39 @@ Text* AddLabel(GameObject* parent, const std::string& name, const std::string& t
     return label;
 }
 
-void BuildPreBattlePanel(UIView* view, GameController& controller) {
+void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& parts) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
-    controller.levelNameText = AddLabel(panel, "Level name", "", {0.5f, 0}, {0, 60});
-    Text* extraLifes = AddLabel(panel, "Extra lifes", "", {0.5f, 0.5f}, {0, -40});
+    parts.levelName = AddLabel(panel, "Level name", "", {0.5f, 0}, {0, 60});
+    controller.levelNameText = parts.levelName;
+    parts.extraLifes = AddLabel(panel, "Extra lifes", "", {0.5f, 0.5f}, {0, -40});
     if (auto* lives = controller.GetComponent<VillageLifesController>())
-        lives->extraLifesText = extraLifes;
+        lives->extraLifesText = parts.extraLifes;
     auto* price = UI::CreateWidgetObject("Pre-battle price", panel)->AddComponent<PriceDisplay>();
     price->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, {300, 70}, {0, 40});
     price->costText = UI::Create<Text>("Cost", price->gameObject());
+    parts.extrasPrice = price;
     controller.preBattleDiamondsPrice = price;
-    AddButton(
+    parts.removeExtraLife = AddButton(
         panel, "Remove extra life", "-", {0.5f, 0.5f}, {-220, -40},
         [] {
             if (auto* lives = VillageLifesController::instance) lives->RemoveExtraLife();
         },
         kSmallButtonSize);
-    AddButton(
+    parts.addExtraLife = AddButton(
         panel, "Add extra life", "+", {0.5f, 0.5f}, {220, -40},
         [] {
             if (auto* lives = VillageLifesController::instance) lives->AddExtraLife();
         },
         kSmallButtonSize);
-    AddButton(panel, "Start battle", "Start", {0.5f, 1}, {0, -80}, [owner] {
+    parts.startBattle = AddButton(panel, "Start battle", "Start", {0.5f, 1}, {0, -80}, [owner] {
         if (!owner) return;
         owner->StartBattle();
         owner->playingUI->GoToNode("Game");
     });
 }
 
-void BuildPlayingHud(UIView* view, GameController& controller) {
+void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) {
     GameObject* hud = view->gameObject();
     Ref<GameController> owner(&controller);
     auto call = [owner](void (GameController::*method)()) {
@@ -84,7 +88,7 @@ void BuildPlayingHud(UIView* view, GameController& controller) {
             if (owner) (owner.get()->*method)();
         };
     };
-    AddButton(
+    parts.pauseButton = AddButton(
         hud, "Pause", "II", {1, 0}, {-80, 60},
         [owner] {
             if (!owner) return;
@@ -92,15 +96,17 @@ void BuildPlayingHud(UIView* view, GameController& controller) {
             owner->playingUI->GoToNode("pause");
         },
         kSmallButtonSize);
-    Button* speed = AddButton(hud, "Speed", "1x", {1, 0}, {-220, 60},
-                              call(&GameController::ChangeSpeed), kSmallButtonSize);
-    controller.speedText = speed->label();
-    AddButton(hud, "Build", "Build", {0, 1}, {160, -70}, [owner] {
+    parts.speedButton = AddButton(hud, "Speed", "1x", {1, 0}, {-220, 60},
+                                  call(&GameController::ChangeSpeed), kSmallButtonSize);
+    parts.speedText = parts.speedButton->label();
+    controller.speedText = parts.speedText;
+    parts.buildButton = AddButton(hud, "Build", "Build", {0, 1}, {160, -70}, [owner] {
         if (owner) owner->SwitchToBuildMode(owner->state != GameController::BUILDING);
     });
-    AddButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70},
-              call(&GameController::UseAirstrike));
-    controller.enemiesKilledText = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
+    parts.airstrikeButton = AddButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70},
+                                      call(&GameController::UseAirstrike));
+    parts.enemiesKilled = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
+    controller.enemiesKilledText = parts.enemiesKilled;
 }
 
 void BuildPauseScreen(UIView* view, GameController& controller) {
@@ -134,34 +140,38 @@ void BuildEndScreen(UIView* view, GameController& controller, const std::string&
 
 }  // namespace
 
-void BuildBattleHud(GameController& controller) {
-    GameObject* canvas = UI::CreateCanvas("Battle UI", 10);
-    controller.mainCanvas = canvas;
-    auto* flow = canvas->AddComponent<UIFlow>();
-    controller.playingUI = flow;
+HudParts BuildHud(GameController& controller) {
+    BuildScope scope;
+    HudParts parts;
+    parts.canvas = UI::CreateCanvas("Battle UI", 10);
+    controller.mainCanvas = parts.canvas;
+    parts.flow = parts.canvas->AddComponent<UIFlow>();
+    controller.playingUI = parts.flow;
 
-    UIView* preBattle = CreateScreen("Pre battle", canvas, true);
-    BuildPreBattlePanel(preBattle, controller);
-    UIView* playing = CreateScreen("Game", canvas, false);
-    BuildPlayingHud(playing, controller);
-    UIView* pause = CreateScreen("Pause", canvas, true);
-    BuildPauseScreen(pause, controller);
-    UIView* lost = CreateScreen("Defeat", canvas, true);
-    BuildEndScreen(lost, controller, "The village has fallen");
-    UIView* won = CreateScreen("Victory", canvas, true);
-    BuildEndScreen(won, controller, "Victory!");
+    parts.preBattle = CreateScreen("Pre battle", parts.canvas, true);
+    BuildPreBattlePanel(parts.preBattle, controller, parts);
+    parts.playing = CreateScreen("Game", parts.canvas, false);
+    BuildPlayingHud(parts.playing, controller, parts);
+    parts.pause = CreateScreen("Pause", parts.canvas, true);
+    BuildPauseScreen(parts.pause, controller);
+    parts.defeat = CreateScreen("Defeat", parts.canvas, true);
+    BuildEndScreen(parts.defeat, controller, "The village has fallen");
+    parts.victory = CreateScreen("Victory", parts.canvas, true);
+    BuildEndScreen(parts.victory, controller, "Victory!");
 
-    flow->AddNode("Pre battle", preBattle);
-    flow->AddNode("Game", playing);
-    flow->AddNode("pause", pause);
-    flow->AddNode("Game over", lost);
-    flow->AddNode("You won", won);
+    UIFlow* flow = parts.flow;
+    flow->AddNode("Pre battle", parts.preBattle);
+    flow->AddNode("Game", parts.playing);
+    flow->AddNode("pause", parts.pause);
+    flow->AddNode("Game over", parts.defeat);
+    flow->AddNode("You won", parts.victory);
     // Screens that keep the HUD's place without a panel of their own yet.
     flow->AddNode("Airstrike", nullptr);
     flow->AddNode("Build Place Archer", nullptr);
     flow->AddNode("Build Place ground character", nullptr);
     flow->startNode = "Pre battle";
     flow->animated = false;
+    return parts;
 }
 
 }  // namespace ww

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "battle_fixture.h"
 #include "levels/pos_battle_popup.h"
 #include "profile/language_manager.h"
 #include "profile/user_data.h"
+#include "support/battle_fixture.h"
 #include "units/enemy.h"
 
 namespace ww::test {
@@ -48,7 +48,7 @@ TEST_F(BattleEndTest, FirstLossOffersTheContinueInsteadOfTheDefeatScreen) {
     EXPECT_FALSE(GC::CanUpdate());
     EXPECT_EQ(looseSound->playCount(), 1);
     EXPECT_FALSE(music->isPlaying());
-    EXPECT_EQ(flow->currentNode(), "");  // the continue offer comes first
+    EXPECT_EQ(flow->currentNode(), "Game");  // the continue offer comes first
 
     controller->GameOver();  // a second call changes nothing
     EXPECT_EQ(looseSound->playCount(), 1);

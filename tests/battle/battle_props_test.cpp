@@ -7,8 +7,9 @@
 #include "battle/camera_shake.h"
 #include "battle/crate.h"
 #include "battle/load_level.h"
-#include "battle_fixture.h"
 #include "economy/price_display.h"
+#include "platform/render/render.h"
+#include "support/battle_fixture.h"
 
 namespace ww::test {
 namespace {
@@ -42,11 +43,10 @@ TEST_F(PreBattleTest, StartingPaysForTheExtrasOnlyWhenTheDiamondsSuffice) {
     };
     const Case cases[] = {{500, 2, true}, {1, 2, false}, {500, 0, false}};
     for (const Case& c : cases) {
-        LoadBattle();
+        LoadBattleScene();
         GameCurrency* wallet = GameCurrency::instance;
         ASSERT_NE(wallet, nullptr);
-        auto* display = GameObject::Create("Extras price")->AddComponent<PriceDisplay>();
-        controller->preBattleDiamondsPrice = display;
+        PriceDisplay* display = hud.extrasPrice;
         GameCurrency::totalDiamonts = c.diamonds;
         wallet->extraCoinsPackCount = c.packs;
 
@@ -77,12 +77,19 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         StartPlaying();
-        camera = GameObject::Create("Main Camera");
-        camera->SetTag("MainCamera");
-        camera->transform().localPosition = rest;
+        MapPlacement view;
+        view.position = rest;
+        camera = BuildMainCamera(view, *controller).object;
     }
     float Offset() const { return glm::length(camera->transform().localPosition - rest); }
 };
+
+TEST_F(CameraShakeTest, TheBattleShakesTheMainCameraItWasBuiltWith) {
+    EXPECT_EQ(controller->mainCamera.get(), camera);
+    EXPECT_TRUE(camera->CompareTag(Camera::kMainCameraTag));
+    ASSERT_NE(camera->GetComponent<Camera>(), nullptr);
+    EXPECT_EQ(Camera::main(), camera->GetComponent<Camera>());
+}
 
 TEST_F(CameraShakeTest, AShakeSwingsTheCameraAndBringsItBack) {
     controller->ShakeCamera();
@@ -128,6 +135,8 @@ TEST_F(CameraShakeTest, TheShakeMovesTheActiveMainCameraNotASpareOne) {
     spare->SetTag("MainCamera");
     spare->transform().localPosition = rest;
     spare->SetActive(false);
+    // Not told which camera to move, the controller looks for the main one.
+    controller->mainCamera = Ref<GameObject>();
     controller->ShakeCamera();
     float widest = 0;
     for (int frame = 0; frame < 25; ++frame) {
@@ -209,7 +218,7 @@ TEST_F(CrateTest, TheTargetIsTheWorldHeightLessOneWrittenAsALocalHeight) {
 class LoadLevelTest : public BattleTest {};
 
 TEST_F(LoadLevelTest, ButtonsLoadTheScenesByBuildIndex) {
-    LoadBattle();
+    LoadBattleScene();
     auto* buttons = GameObject::Create("Buttons")->AddComponent<LoadLevel>();
     buttons->ReturnButton();
     EXPECT_EQ(engine->scenes().activeSceneName(), "Main menu");  // build index 0

@@ -39,18 +39,11 @@ protected:
     void LoadVillage(int fireCount) {
         BuildField();
         engine->scenes().LoadScene("Level 1");
-        {
-            BuildScope scope;
-            for (int k = 0; k < fireCount; ++k) {
-                auto* fire =
-                    GameObject::Create("Fire " + std::to_string(k))->AddComponent<ParticleSystem>();
-                fire->Play();  // the effect's own default; the village stops it
-                fires.push_back(fire);
-                lives->destructionParticles.push_back(fire);
-            }
-            lostSound = Sound(lives->gameObject(), "Lost life");
-            lives->villageLostLifeSound = lostSound;
-        }
+        VillageParts built = AddVillage(fireCount);
+        fires = built.fires;
+        for (ParticleSystem* fire : fires)
+            fire->Play();  // whatever it was doing, the village stops it
+        lostSound = built.lostLifeSound;
         Step();
         controller->state = GC::PLAYING;
     }
@@ -79,6 +72,7 @@ TEST_F(VillageLifesTest, StartsWithTheLevelsLivesAndTheFiresOut) {
     int resized = 0;
     for (ParticleSystem* fire : fires) {
         EXPECT_TRUE(fire->loop);
+        EXPECT_FALSE(fire->isPlaying()) << "the village puts every fire out when it starts";
         const float scale = fire->transform().localScale.x;
         EXPECT_GE(scale, 0.7f);
         EXPECT_LE(scale, 1.3f);
@@ -143,13 +137,7 @@ protected:
 
     void LoadGate() {
         LoadVillage(0);
-        {
-            BuildScope scope;
-            gate = GameObject::Create("Gate");
-            gate->transform().localPosition = kVillage + Vec3{0, 1, 0};
-            gate->AddComponent<BoxCollider>()->size = {3, 3, 3};
-            gate->AddComponent<GameOverTrigger>();
-        }
+        gate = AddGate().gate;
         Step();
     }
 };
@@ -202,10 +190,8 @@ protected:
         RCD::VillageExtraLifePrice = lifePrice;
         LoadVillage(0);
         controller->state = GC::PRE_PLAYING;
-        price = GameObject::Create("Extras price")->AddComponent<PriceDisplay>();
-        controller->preBattleDiamondsPrice = price;
-        extrasText = GameObject::Create("Extras")->AddComponent<Text>();
-        lives->extraLifesText = extrasText;
+        price = hud.extrasPrice;
+        extrasText = hud.extraLifes;
         wallet = GameCurrency::instance;
         ASSERT_NE(wallet, nullptr);
         wallet->extraCoinsPackCount = 0;

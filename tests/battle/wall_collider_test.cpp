@@ -11,14 +11,14 @@ using GC = GameController;
 
 class WallColliderTest : public WorldTest {
 protected:
-    WallParts p;
+    WallSectionParts p;
     int breaks = 0;
     Subscription<> counting;
 
     void SetUp() override {
         WorldTest::SetUp();
         LoadField(GC::PLAYING);
-        p = MakeWall();
+        p = AddWallSection();
         counting = Subscription<>(WallCollider::onWallDestroyed, [this] { ++breaks; });
     }
     void TearDown() override {
@@ -35,16 +35,17 @@ protected:
 TEST_F(WallColliderTest, StartsWholeWithItsObstacleBarAndPrice) {
     p.wall->maxLife = 80;
     p.wall->life = 3;
-    p.bar->size = {6, 0.5f};
-    p.panel->SetActive(true);
+    p.lifeBar->size = {6, 0.5f};
+    p.repairPanel->SetActive(true);
     Step();
     EXPECT_EQ(p.wall->life, 80);
-    EXPECT_EQ(p.wall->navObstacule.get(), p.obstacle) << "the obstacle on the same object";
-    EXPECT_FALSE(p.panel->activeSelf());
-    EXPECT_NE(p.label->text.find("60"), std::string::npos) << p.label->text;
-    EXPECT_NE(p.label->text.find("coins"), std::string::npos) << p.label->text;
+    EXPECT_EQ(p.wall->navObstacule.get(), p.obstacle) << "the section's carving obstacle";
+    EXPECT_FALSE(p.repairPanel->activeSelf());
+    EXPECT_NE(p.priceLabel->text.find("60"), std::string::npos) << p.priceLabel->text;
+    EXPECT_NE(p.priceLabel->text.find("coins"), std::string::npos) << p.priceLabel->text;
     p.wall->ReciveDamage(20);
-    EXPECT_FLOAT_EQ(p.bar->size.x, 6 * 60.f / 80) << "the bar's width at start is its full width";
+    EXPECT_FLOAT_EQ(p.lifeBar->size.x, 6 * 60.f / 80)
+        << "the bar's width at start is its full width";
 }
 
 TEST_F(WallColliderTest, BlowsCountOnlyWhileTheBattleRuns) {
@@ -73,13 +74,17 @@ TEST_F(WallColliderTest, LifeBarWidthFollowsLife) {
     struct Case {
         float blow, life, width;
     };
-    const Case cases[] = {{25, 75, 3}, {50, 25, 1}, {10, 15, 0.6f}, {0, 15, 0.6f}};
+    // The section is 2 wide, and so is its full bar.
+    ASSERT_FLOAT_EQ(p.lifeBar->size.x, 2);
+    const Case cases[] = {{25, 75, 1.5f}, {50, 25, 0.5f}, {10, 15, 0.3f}, {0, 15, 0.3f}};
+    const float height = p.lifeBar->size.y;
+    ASSERT_GT(height, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blow);
         EXPECT_FALSE(p.wall->ReciveDamage(c.blow));
         EXPECT_FLOAT_EQ(p.wall->life, c.life);
-        EXPECT_NEAR(p.bar->size.x, c.width, 1e-5f);
-        EXPECT_EQ(p.bar->size.y, 0.5f) << "height unchanged";
+        EXPECT_NEAR(p.lifeBar->size.x, c.width, 1e-5f);
+        EXPECT_EQ(p.lifeBar->size.y, height) << "height unchanged";
     }
 }
 
@@ -89,7 +94,7 @@ TEST_F(WallColliderTest, BreakingOpensTheSectionOnce) {
     int effectsWhenRaised = -1;
     Subscription<> probe(WallCollider::onWallDestroyed, [&] {
         obstacleOffWhenRaised = !p.obstacle->enabled();
-        effectsWhenRaised = breakEffects.made;
+        effectsWhenRaised = breakEffects.made();
     });
     EXPECT_FALSE(p.wall->ReciveDamage(60));
     EXPECT_EQ(breaks, 0);
@@ -103,19 +108,20 @@ TEST_F(WallColliderTest, BreakingOpensTheSectionOnce) {
     EXPECT_TRUE(p.trigger->enabled()) << "a broken section can still be tapped";
     EXPECT_FALSE(p.intact->activeSelf());
     EXPECT_TRUE(p.rubble->activeSelf());
-    EXPECT_FALSE(p.barHolder->activeSelf());
+    EXPECT_FALSE(p.lifeBarHolder->activeSelf());
     EXPECT_EQ(p.breakSound->playCount(), 1);
     EXPECT_TRUE(controller->isCameraShaking);
-    ASSERT_TRUE(breakEffects.last);
-    EXPECT_EQ(breakEffects.last->transform().position(), p.wall->transform().position());
-    EXPECT_EQ(breakEffects.last->transform().parent(), nullptr);
+    ASSERT_TRUE(breakEffects.last());
+    EXPECT_EQ(breakEffects.last()->transform().position(), p.wall->transform().position());
+    EXPECT_EQ(breakEffects.last()->transform().parent(), nullptr);
+    EXPECT_TRUE(breakEffects.last()->GetComponent<ParticleSystem>()->isPlaying());
 
     for (float blow : {1.f, 100.f}) {
         EXPECT_FALSE(p.wall->ReciveDamage(blow));
         EXPECT_EQ(p.wall->life, -20) << "a broken section takes no damage";
     }
     EXPECT_EQ(breaks, 1);
-    EXPECT_EQ(breakEffects.made, 1);
+    EXPECT_EQ(breakEffects.made(), 1);
     EXPECT_EQ(p.breakSound->playCount(), 1);
 }
 
@@ -129,15 +135,15 @@ TEST_F(WallColliderTest, RepairPanelShowsInBuildModeOnlyOverARepairableBreak) {
                           {"whole", false, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p = MakeWall();
+        p = AddWallSection();
         p.wall->canRepair = c.canRepair;
         Step();
         if (c.broken) Break();
-        EXPECT_FALSE(p.panel->activeSelf());
+        EXPECT_FALSE(p.repairPanel->activeSelf());
         GC::onGoToBuildMode.Raise();
-        EXPECT_EQ(p.panel->activeSelf(), c.shown);
+        EXPECT_EQ(p.repairPanel->activeSelf(), c.shown);
         GC::onExitBuildMode.Raise();
-        EXPECT_FALSE(p.panel->activeSelf());
+        EXPECT_FALSE(p.repairPanel->activeSelf());
         DestroyImmediate(p.wall->gameObject());
     }
 }
@@ -147,10 +153,10 @@ TEST_F(WallColliderTest, DisabledSectionIgnoresBuildMode) {
     Break();
     p.wall->SetEnabled(false);
     GC::onGoToBuildMode.Raise();
-    EXPECT_FALSE(p.panel->activeSelf());
+    EXPECT_FALSE(p.repairPanel->activeSelf());
     p.wall->SetEnabled(true);
     GC::onGoToBuildMode.Raise();
-    EXPECT_TRUE(p.panel->activeSelf());
+    EXPECT_TRUE(p.repairPanel->activeSelf());
 }
 
 TEST_F(WallColliderTest, TapOnTheShownPanelPaysAndRepairs) {
@@ -165,8 +171,8 @@ TEST_F(WallColliderTest, TapOnTheShownPanelPaysAndRepairs) {
                           {"panel hidden", false, 500, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p = MakeWall();
-        const int repairEffectsBefore = repairEffects.made;
+        p = AddWallSection();
+        const int repairEffectsBefore = repairEffects.made();
         Step();
         Break();
         if (c.inBuildMode) GC::onGoToBuildMode.Raise();
@@ -179,16 +185,16 @@ TEST_F(WallColliderTest, TapOnTheShownPanelPaysAndRepairs) {
         EXPECT_TRUE(p.trigger->enabled()) << "the trigger stays on";
         EXPECT_EQ(p.intact->activeSelf(), c.repaired);
         EXPECT_EQ(p.rubble->activeSelf(), !c.repaired);
-        EXPECT_EQ(p.barHolder->activeSelf(), c.repaired);
-        EXPECT_EQ(repairEffects.made - repairEffectsBefore, c.repaired ? 1 : 0);
+        EXPECT_EQ(p.lifeBarHolder->activeSelf(), c.repaired);
+        EXPECT_EQ(repairEffects.made() - repairEffectsBefore, c.repaired ? 1 : 0);
         EXPECT_EQ(p.repairSound->playCount(), c.repaired ? 1 : 0);
         if (c.repaired) {
             EXPECT_EQ(p.wall->life, p.wall->maxLife);
-            EXPECT_FLOAT_EQ(p.bar->size.x, kBarWidth);
-            EXPECT_FALSE(p.panel->activeSelf());
-            EXPECT_EQ(repairEffects.last->transform().position(), p.wall->transform().position());
+            EXPECT_FLOAT_EQ(p.lifeBar->size.x, kBarWidth);
+            EXPECT_FALSE(p.repairPanel->activeSelf());
+            EXPECT_EQ(repairEffects.last()->transform().position(), p.wall->transform().position());
         } else {
-            EXPECT_EQ(p.panel->activeSelf(), c.inBuildMode);
+            EXPECT_EQ(p.repairPanel->activeSelf(), c.inBuildMode);
         }
         GC::onExitBuildMode.Raise();
         DestroyImmediate(p.wall->gameObject());
@@ -206,7 +212,7 @@ TEST_F(WallColliderTest, UnaffordableRepairOnlyShowsTheWalletsToast) {
     EXPECT_EQ(toast.shownCount(), 1);
     EXPECT_TRUE(p.wall->isBroken());
     EXPECT_EQ(GameCurrency::totalCoins, kRepairCost - 1);
-    EXPECT_TRUE(p.panel->activeSelf()) << "the offer stays";
+    EXPECT_TRUE(p.repairPanel->activeSelf()) << "the offer stays";
 }
 
 TEST_F(WallColliderTest, RepairedSectionCanBreakAgain) {
@@ -226,7 +232,7 @@ TEST_F(WallColliderTest, UnrepairableSectionStaysBroken) {
     p.wall->Rapair();
     EXPECT_TRUE(p.wall->isBroken());
     EXPECT_FALSE(p.obstacle->enabled());
-    EXPECT_EQ(repairEffects.made, 0);
+    EXPECT_EQ(repairEffects.made(), 0);
 }
 
 }  // namespace

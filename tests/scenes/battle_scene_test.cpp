@@ -7,14 +7,20 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "battle/game_controller.h"
+#include "battle/game_over_controller.h"
 #include "battle/game_over_trigger.h"
+#include "battle/sound_source.h"
+#include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
 #include "building/buy_location.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/services/services.h"
+#include "scenes/battle_pieces.h"
 #include "scenes/game_scenes.h"
 #include "scenes/level_data.h"
 #include "support/engine_fixture.h"
@@ -86,6 +92,55 @@ TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLay
     }
     for (auto* wall : FindObjectsOfType<WallCollider>())
         EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
+}
+
+TEST_F(BattleSceneTest, Level1sWallSectionsAreHeardAndSeenBreakingAndBeingRepaired) {
+    RegisterGameScenes(engine->scenes());
+    ASSERT_TRUE(engine->scenes().LoadScene("Level 1"));
+    Step();
+    GameController::instance->state = GameController::PLAYING;
+    auto effects = [](const char* name) {
+        std::vector<GameObject*> found;
+        for (GameObject* o : Engine::current().allObjects())
+            if (o->name() == name && o->GetComponent<ParticleSystem>()) found.push_back(o);
+        return found;
+    };
+    for (WallCollider* wall : FindObjectsOfType<WallCollider>()) {
+        SCOPED_TRACE(wall->name());
+        ASSERT_TRUE(wall->soundOnDestroy);
+        ASSERT_TRUE(wall->rapairSound);
+        const std::size_t dust = effects(kWallBreakEffectName).size();
+        const std::size_t sparkles = effects(kWallRepairEffectName).size();
+        ASSERT_TRUE(wall->ReciveDamage(wall->maxLife));
+        EXPECT_EQ(wall->soundOnDestroy->playCount(), 1);
+        ASSERT_EQ(effects(kWallBreakEffectName).size(), dust + 1);
+        EXPECT_EQ(effects(kWallBreakEffectName).back()->transform().position(),
+                  wall->transform().position());
+        wall->Rapair();
+        EXPECT_EQ(wall->rapairSound->playCount(), 1);
+        EXPECT_EQ(effects(kWallRepairEffectName).size(), sparkles + 1);
+    }
+}
+
+TEST_F(BattleSceneTest, Level1sControllerHasItsSoundsScreensAndVillage) {
+    RegisterGameScenes(engine->scenes());
+    ASSERT_TRUE(engine->scenes().LoadScene("Level 1"));
+    Step();
+    GameController* controller = GameController::instance;
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(GameOverController::instance, nullptr);
+    EXPECT_EQ(GameOverController::instance->gameObject(), controller->gameObject());
+    EXPECT_TRUE(controller->timeSFX && controller->music && controller->winSound &&
+                controller->looseSound);
+    ASSERT_TRUE(controller->playingUI);
+    EXPECT_EQ(controller->playingUI->currentNode(), "Pre battle");
+    ASSERT_TRUE(controller->speedText);
+    EXPECT_EQ(controller->speedText->text, "1.0x");
+    auto* lives = VillageLifesController::instance;
+    ASSERT_NE(lives, nullptr);
+    EXPECT_TRUE(lives->villageLostLifeSound);
+    EXPECT_FALSE(lives->destructionParticles.empty());
+    EXPECT_EQ(Camera::main(), GameObject::Find("Main Camera")->GetComponent<Camera>());
 }
 
 TEST_F(BattleSceneTest, AMapWithAMissingFieldIsRefusedByNameAndTheMenuComesUp) {

@@ -3,63 +3,58 @@
 // at x 50..56 that no path reaches, a wall strip across the plane at x 19..21
 // carved out by the wall sections standing on it, the enemies' spawn side on
 // the left and the village on the right. Built on top of the battle scene of
-// battle_fixture.h, so the controller, the wallet and the lives are there.
+// battle_fixture.h, so the controller, the wallet and the lives are there;
+// the wall sections, the village, the gate and the path checker come from
+// the game's scene builders.
 #include <string>
 #include <vector>
 
-#include "battle/battle_fixture.h"
 #include "battle/wall_collider.h"
+#include "common/physics_layers.h"
+#include "common/tags.h"
 #include "platform/engine/random.h"
 #include "platform/navigation/nav_test_maps.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "scenes/battle_pieces.h"
+#include "support/battle_fixture.h"
 #include "units/enemy.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/target_areas.h"
 
 namespace ww::test {
 
-// Counts the objects a prefab made and keeps the last one.
-struct PrefabProbe {
-    int made = 0;
-    Ref<GameObject> last;
-    Prefab Make(std::string name) {
-        return [this, name] {
-            ++made;
-            GameObject* o = GameObject::Create(name);
-            last = o;
-            return o;
-        };
-    }
-};
+// The one-shot effects a prefab has made so far, found by the name it gives
+// them; each must be a particle burst.
+struct EffectProbe {
+    const char* name;
 
-// Everything a wall section is built from, so a test can look at each part.
-struct WallParts {
-    WallCollider* wall = nullptr;
-    NavMeshObstacle* obstacle = nullptr;
-    BoxCollider* solid = nullptr;
-    BoxCollider* trigger = nullptr;
-    GameObject* intact = nullptr;  // hidden when the section breaks
-    GameObject* rubble = nullptr;  // shown when it breaks
-    GameObject* barHolder = nullptr;
-    SpriteRenderer* bar = nullptr;
-    GameObject* panel = nullptr;
-    TextMesh* label = nullptr;
-    SoundSource* breakSound = nullptr;
-    SoundSource* repairSound = nullptr;
+    std::vector<GameObject*> Made() const {
+        std::vector<GameObject*> made;
+        for (GameObject* o : Engine::current().allObjects())
+            if (o->name() == name && !o->isBeingDestroyed() && o->GetComponent<ParticleSystem>())
+                made.push_back(o);
+        return made;
+    }
+    int made() const { return int(Made().size()); }
+    GameObject* last() const {
+        std::vector<GameObject*> all = Made();
+        return all.empty() ? nullptr : all.back();
+    }
 };
 
 class WorldTest : public BattleTest {
 protected:
-    static constexpr float kBarWidth = 4;
+    static constexpr float kWallThickness = 2;
+    static constexpr float kBarWidth = kWallThickness;  // the bar spans the section's x size
     static constexpr int kRepairCost = 60;
     const Vec3 kSpawn{5, 0, 10};
     const Vec3 kVillage{35, 0, 10};
     const Vec3 kIsland{53, 0, 3};
 
     LogCapture quiet;  // keeps the scene's info lines off the test output
-    PrefabProbe breakEffects, repairEffects;
+    EffectProbe breakEffects{kWallBreakEffectName}, repairEffects{kWallRepairEffectName};
     Transform* village = nullptr;
 
     void SetUp() override {
@@ -76,11 +71,25 @@ protected:
     // The battle scene on the field, with the village as the road's end.
     void LoadField(GameController::GameState state = GameController::PLAYING) {
         BuildField();
-        LoadBattle();
+        LoadBattleScene();
         controller->state = state;
-        village = &GameObject::Create("Village gate")->transform();
-        village->localPosition = kVillage;
-        controller->finalDestination = village;
+        village = &AddVillage().village->transform();
+    }
+
+    // The village at the road's end, with `fires` fires over it.
+    VillageParts AddVillage(int fires = 0) {
+        VillageData data;
+        data.destination = kVillage;
+        for (int k = 0; k < fires; ++k) data.fires.push_back(kVillage + Vec3{float(k), 4, 0});
+        return BuildVillage(data, *controller);
+    }
+
+    // A 3-unit gate box on the road's end.
+    GateParts AddGate() {
+        MapBox box;
+        box.center = kVillage + Vec3{0, 1, 0};
+        box.size = {3, 3, 3};
+        return BuildGate(box);
     }
 
     static NavMeshPathStatus RoadStatus(const Vec3& from, const Vec3& to) {
@@ -89,54 +98,31 @@ protected:
         return path.status;
     }
 
-    // A wall section across the strip, its whole depth by default.
-    WallParts MakeWall(float zCenter = 10, float depth = 22) {
-        BuildScope scope;
-        WallParts p;
-        GameObject* root = GameObject::Create("Wall section");
-        root->transform().localPosition = {20, 1, zCenter};
-        p.obstacle = root->AddComponent<NavMeshObstacle>();
-        p.obstacle->size = {2, 2, depth};
-        p.solid = root->AddComponent<BoxCollider>();
-        p.solid->size = {2, 2, depth};
-        p.trigger = root->AddComponent<BoxCollider>();
-        p.trigger->size = {2.2f, 2.2f, depth};
-        p.trigger->isTrigger = true;
-        p.trigger->SetEnabled(false);
-        p.intact = GameObject::Create("Intact", &root->transform());
-        p.rubble = GameObject::Create("Rubble", &root->transform());
-        p.rubble->SetActive(false);
-        p.barHolder = GameObject::Create("Life bar", &root->transform());
-        p.bar =
-            GameObject::Create("Bar", &p.barHolder->transform())->AddComponent<SpriteRenderer>();
-        p.bar->size = {kBarWidth, 0.5f};
-        p.panel = GameObject::Create("Repair panel", &root->transform());
-        p.label = GameObject::Create("Price", &p.panel->transform())->AddComponent<TextMesh>();
-        p.breakSound = Sound(root, "Crash");
-        p.repairSound = Sound(root, "Hammer");
-
-        p.wall = root->AddComponent<WallCollider>();
-        p.wall->particlesOnDestroy = breakEffects.Make("Dust");
-        p.wall->particlesRepair = repairEffects.Make("Sparkles");
-        p.wall->soundOnDestroy = p.breakSound;
-        p.wall->rapairSound = p.repairSound;
-        p.wall->disableOnDestroy = {p.intact};
-        p.wall->activeOnDestroy = {p.rubble};
-        p.wall->repairPrice = Price(GameCurrency::COINS, kRepairCost);
-        p.wall->repairPanel = p.panel;
-        p.wall->priceLabel = p.label;
-        p.wall->triggerCollider = p.trigger;
-        p.wall->solidsCollider = {p.solid};
-        p.wall->lifeBar = p.bar;
-        return p;
+    // A wall section across the strip, its whole depth by default, carving
+    // exactly its own box.
+    WallSectionParts AddWallSection(float zCenter = 10, float depth = 22) {
+        WallSectionData data;
+        data.id = "strip";
+        data.position = {20, 1, zCenter};
+        data.size = {kWallThickness, 2, depth};
+        data.life = 100;
+        data.canRepair = true;
+        data.repairPrice = {PriceData::COINS, kRepairCost};
+        data.obstacle.center = data.position;
+        data.obstacle.size = data.size;
+        return BuildWallSection(data);
     }
 
-    // An enemy as the spawner makes one: layer 10, an Enemy and a capsule.
+    // The road checker, starting from the spawn side.
+    NavMeshPathChecker* AddPathChecker() { return BuildPathChecker(kSpawn).checker; }
+
+    // An enemy's body as the spawner will make one: layer 10, an Enemy and a
+    // capsule. (Enemies have no scene builder of their own yet.)
     Enemy* MakeEnemy(const Vec3& at, bool tagged = true, int layer = layers::kEnemies) {
         BuildScope scope;
         GameObject* o = GameObject::Create("Enemy");
         o->SetLayer(layer);
-        if (tagged) o->SetTag("Enemy");
+        if (tagged) o->SetTag(tags::kEnemy);
         o->transform().localPosition = at;
         auto* capsule = o->AddComponent<CapsuleCollider>();
         capsule->radius = 0.4f;
@@ -148,15 +134,6 @@ protected:
     void Walk(GameObject* o, const Vec3& to) {
         o->transform().SetPosition(to);
         Step(3);
-    }
-
-    NavMeshPathChecker* MakeChecker() {
-        BuildScope scope;
-        GameObject* spawn = GameObject::Create("Spawn point");
-        spawn->transform().localPosition = kSpawn;
-        auto* checker = GameObject::Create("Path checker")->AddComponent<NavMeshPathChecker>();
-        checker->startPos = spawn;
-        return checker;
     }
 };
 

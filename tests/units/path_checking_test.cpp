@@ -46,8 +46,8 @@ TEST_F(PathCheckingTest, CanReachDestinationBetweenTwoPoints) {
     };
     for (bool walled : {false, true}) {
         BuildField();
-        WallParts wall;
-        if (walled) wall = MakeWall();
+        WallSectionParts wall;
+        if (walled) wall = AddWallSection();
         Step();  // the wall is carved
         for (const ReachCase& c : cases) {
             if (c.wallStands != walled) continue;
@@ -61,8 +61,8 @@ TEST_F(PathCheckingTest, CanReachDestinationBetweenTwoPoints) {
 TEST_F(PathCheckingTest, CanReachDestinationFromTheSpawnSide) {
     BuildField();
     EXPECT_FALSE(Checker::CanReachDestination(Vec3{10, 0, 10})) << "no checker in the scene";
-    Checker* checker = MakeChecker();
-    MakeWall();
+    Checker* checker = AddPathChecker();
+    AddWallSection();
     Step();
     struct Case {
         const char* name;
@@ -95,7 +95,7 @@ TEST_F(PathCheckingTest, StartsOnTheMeshNearTheSpawnPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spawn.z);
         LoadField();
-        Checker* checker = MakeChecker();
+        Checker* checker = AddPathChecker();
         checker->startPos->transform().localPosition = c.spawn;
         checker->transform().localPosition = {-30, 0, -30};
         Step();
@@ -108,8 +108,8 @@ TEST_F(PathCheckingTest, StartsOnTheMeshNearTheSpawnPoint) {
 
 TEST_F(PathCheckingTest, RoadOpensTwoFramesAfterTheWallBreaksAndClosesAfterRepair) {
     LoadField();
-    WallParts wall = MakeWall();
-    MakeChecker();
+    WallSectionParts wall = AddWallSection();
+    AddPathChecker();
     LogCapture log;
     Step(8);
     EXPECT_FALSE(Checker::freeWayToVillage()) << "the standing wall closes the road";
@@ -149,8 +149,8 @@ TEST_F(PathCheckingTest, RoadOpensTwoFramesAfterTheWallBreaksAndClosesAfterRepai
 
 TEST_F(PathCheckingTest, RoadStaysClosedWhenABlowIsIgnored) {
     LoadField(GameController::PAUSE);
-    WallParts wall = MakeWall();
-    MakeChecker();
+    WallSectionParts wall = AddWallSection();
+    AddPathChecker();
     Step(8);
     LogCapture log;
     EXPECT_FALSE(wall.wall->ReciveDamage(500));
@@ -160,9 +160,9 @@ TEST_F(PathCheckingTest, RoadStaysClosedWhenABlowIsIgnored) {
 
 TEST_F(PathCheckingTest, RoadThroughTheGapOfOneSectionOfTwo) {
     LoadField();
-    WallParts north = MakeWall(15, 11);
-    MakeWall(5, 11);
-    MakeChecker();
+    WallSectionParts north = AddWallSection(15, 11);
+    AddWallSection(5, 11);
+    AddPathChecker();
     Step(8);
     ASSERT_FALSE(Checker::freeWayToVillage());
     north.wall->ReciveDamage(north.wall->maxLife);
@@ -172,8 +172,8 @@ TEST_F(PathCheckingTest, RoadThroughTheGapOfOneSectionOfTwo) {
 TEST_F(PathCheckingTest, StopsListeningToWallsWhenDestroyed) {
     LoadField();
     const std::size_t before = WallCollider::onWallDestroyed.SubscriberCount();
-    WallParts wall = MakeWall();
-    Checker* checker = MakeChecker();
+    WallSectionParts wall = AddWallSection();
+    Checker* checker = AddPathChecker();
     Step(8);
     EXPECT_EQ(Checker::instance, checker);
     EXPECT_EQ(WallCollider::onWallDestroyed.SubscriberCount(), before + 1);

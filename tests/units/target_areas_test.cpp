@@ -15,15 +15,40 @@ namespace {
 
 class TargetAreasTest : public WorldTest {
 protected:
-    template <typename T>
-    T* MakeArea(const std::string& name, const Vec3& at, const Vec3& size = {6, 2, 6},
-                const Vec3& scale = {1, 1, 1}) {
-        BuildScope scope;
-        GameObject* o = GameObject::Create(name);
-        o->transform().localPosition = at;
-        o->transform().localScale = scale;
-        o->AddComponent<BoxCollider>()->size = size;  // a solid box until the area starts
-        return o->AddComponent<T>();
+    TargetAreasById areas;  // every area added so far, for the forks to branch to
+
+    static TargetAreaData Area(const std::string& id, const Vec3& at, const std::string& next = "",
+                               const Vec3& size = {6, 2, 6}) {
+        TargetAreaData data;
+        data.id = id;
+        data.box.center = at;
+        data.box.size = size;
+        data.nextArea = next;
+        return data;
+    }
+
+    // A waypoint area as the level builder makes one (a plain box until the
+    // area starts), scaled afterwards when a test wants it larger.
+    TargetAreas* AddArea(const std::string& id, const Vec3& at, const Vec3& size = {6, 2, 6},
+                         const Vec3& scale = {1, 1, 1}) {
+        TargetAreaParts parts = BuildTargetArea(Area(id, at, "", size));
+        parts.object->transform().localScale = scale;
+        return areas[id] = parts.area;
+    }
+
+    // Areas built together, each sent on to the one its data names next.
+    void AddLinkedAreas(const std::vector<TargetAreaData>& data) {
+        for (auto& [id, area] : BuildTargetAreas(data)) areas[id] = area;
+    }
+
+    MultiplePathsArea* AddFork(const std::string& id, const Vec3& at,
+                               const std::vector<std::string>& branches = {}) {
+        ForkAreaData data;
+        data.id = id;
+        data.box.center = at;
+        data.box.size = {6, 2, 6};
+        data.nextAreas = branches;
+        return BuildFork(data, areas).fork;
     }
 
     // Where an area's destinations may fall: its box, where the area stands
@@ -58,8 +83,7 @@ TEST_F(TargetAreasTest, AreasAndForksSettleOnTheMeshAsTriggersOnTheirLayer) {
     LoadField();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Component* area = c.fork ? static_cast<Component*>(MakeArea<MultiplePathsArea>("A", c.at))
-                                 : MakeArea<TargetAreas>("A", c.at);
+        Component* area = c.fork ? static_cast<Component*>(AddFork("A", c.at)) : AddArea("A", c.at);
         EXPECT_EQ(area->gameObject()->layer(), 0);
         Step();
         EXPECT_EQ(area->gameObject()->layer(), layers::kWaypoints);
@@ -87,7 +111,7 @@ TEST_F(TargetAreasTest, RandomDestinationsKeepTheMarginsAndCoverTheArea) {
     LoadField();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* area = MakeArea<TargetAreas>("Area", c.at, c.size, c.scale);
+        auto* area = AddArea("Area", c.at, c.size, c.scale);
         Step(2);
         const Span s = DestinationSpan(*area);
         const float width = c.size.x * c.scale.x, depth = c.size.z * c.scale.z;
@@ -115,7 +139,7 @@ TEST_F(TargetAreasTest, DestinationsFollowTheAreaAsSoonAsItHasSettled) {
     Step(6);
     // Laid out off the field; it settles on the mesh edge when it starts, in
     // a frame too short for a physics step.
-    auto* area = MakeArea<TargetAreas>("Stray", {20, 0, -30}, {8, 2, 8});
+    auto* area = AddArea("Stray", {20, 0, -30}, {8, 2, 8});
     const int steps = PhysicsWorld::Get().stepCount();
     Step(1, 0.001f);
     ASSERT_EQ(PhysicsWorld::Get().stepCount(), steps);
@@ -129,9 +153,11 @@ TEST_F(TargetAreasTest, DestinationsFollowTheAreaAsSoonAsItHasSettled) {
 
 TEST_F(TargetAreasTest, EnemyWalkingInIsSentToTheNextAreaAndFreedByTheLast) {
     LoadField();
-    auto* first = MakeArea<TargetAreas>("First", {8, 0, 10});
-    auto* last = MakeArea<TargetAreas>("Last", {30, 0, 10});
-    first->nextArea = last;
+    AddLinkedAreas({Area("First", {8, 0, 10}, "Last"), Area("Last", {30, 0, 10})});
+    TargetAreas* first = areas.at("First");
+    TargetAreas* last = areas.at("Last");
+    ASSERT_EQ(first->nextArea.get(), last);
+    ASSERT_FALSE(last->nextArea);
     Enemy* enemy = MakeEnemy({8, 1, 2});
     Step();
     EXPECT_FALSE(enemy->targetArea);
@@ -161,9 +187,8 @@ TEST_F(TargetAreasTest, OnlyEnemiesOnTheEnemyLayerAreRouted) {
         {"layer-10 object without an enemy", layers::kEnemies, false, false},
     };
     LoadField();
-    auto* area = MakeArea<TargetAreas>("First", {8, 0, 10});
-    auto* next = MakeArea<TargetAreas>("Next", {30, 0, 10});
-    area->nextArea = next;
+    AddLinkedAreas({Area("First", {8, 0, 10}, "Next"), Area("Next", {30, 0, 10})});
+    TargetAreas* next = areas.at("Next");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Enemy* enemy = nullptr;
@@ -199,13 +224,13 @@ protected:
     void SetUp() override {
         TargetAreasTest::SetUp();
         ASSERT_TRUE(NavigationSystem::Get().Build(FromRects({{0, 0, 60, 30}})));
-        LoadBattle();
-        high = MakeArea<TargetAreas>("High", {55, 0, 27}, {4, 2, 4});
-        low = MakeArea<TargetAreas>("Low", {55, 0, 3}, {4, 2, 4});
-        middle = MakeArea<TargetAreas>("Middle", {55, 0, 8}, {4, 2, 4});
+        LoadBattleScene();
+        high = AddArea("High", {55, 0, 27}, {4, 2, 4});
+        low = AddArea("Low", {55, 0, 3}, {4, 2, 4});
+        middle = AddArea("Middle", {55, 0, 8}, {4, 2, 4});
         Step();  // the areas settle first
-        fork = MakeArea<MultiplePathsArea>("Fork", kFork);
-        fork->nextAreas = {high, low, middle};
+        fork = AddFork("Fork", kFork, {"High", "Low", "Middle"});
+        ASSERT_EQ(Branches(), (std::vector<std::string>{"Area High", "Area Low", "Area Middle"}));
         Step();
     }
 
@@ -249,8 +274,8 @@ TEST_F(ForkTest, PlacementsDropBranchesLengthenedByMoreThanFiveOneAtATime) {
     LogCapture log;
 
     GameController::onPlaceGroundTroop.Raise();
-    EXPECT_EQ(Branches(), (std::vector<std::string>{"High", "Middle"}));
-    EXPECT_TRUE(log.Contains("BBB retirando item Low"));
+    EXPECT_EQ(Branches(), (std::vector<std::string>{"Area High", "Area Middle"}));
+    EXPECT_TRUE(log.Contains("BBB retirando item Area Low"));
     EXPECT_EQ(log.lines().size(), 1u);
     // High, measured before Low, takes its new (slightly longer) length.
     EXPECT_GT(high->distance, Straight(high) + 0.2f);
@@ -262,15 +287,15 @@ TEST_F(ForkTest, PlacementsDropBranchesLengthenedByMoreThanFiveOneAtATime) {
 
     log.Clear();
     GameController::onPlaceGroundTroop.Raise();
-    EXPECT_EQ(Branches(), std::vector<std::string>{"High"});
-    EXPECT_TRUE(log.Contains("BBB retirando item Middle"));
+    EXPECT_EQ(Branches(), std::vector<std::string>{"Area High"});
+    EXPECT_TRUE(log.Contains("BBB retirando item Area Middle"));
     EXPECT_EQ(log.lines().size(), 1u);
     Step();
     EXPECT_FALSE(middleObject);
 
     log.Clear();
     GameController::onPlaceGroundTroop.Raise();
-    EXPECT_EQ(Branches(), std::vector<std::string>{"High"});
+    EXPECT_EQ(Branches(), std::vector<std::string>{"Area High"});
     EXPECT_TRUE(log.lines().empty());
     EXPECT_GT(lowAtStart, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A battle scene built the way the level builder lays it out, with fake ads,
-// a recording analytics service and a headless loading screen.
+// A battle scene built by the game's own builders (the controller root, its
+// sounds and the HUD) around a level record of the test's, with fake ads, a
+// recording analytics service and a headless loading screen.
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "platform/services/loading_screen.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
+#include "scenes/battle_pieces.h"
 #include "support/engine_fixture.h"
 #include "tuning/remote_config_downloader.h"
 #include "waves/spawner.h"
@@ -36,7 +38,11 @@ protected:
     HeadlessLoadingScreen* loading = nullptr;
     std::shared_ptr<LevelInfo> level;
 
-    // The objects of the battle scene loaded last.
+    // The pieces of the battle scene loaded last.
+    ControllerRootParts battle;
+    ControllerSoundParts sounds;
+    HudParts hud;
+    // The parts the tests use most, by their short names.
     GameController* controller = nullptr;
     UIFlow* flow = nullptr;
     Text* speedText = nullptr;
@@ -65,9 +71,9 @@ protected:
 
         auto& scenes = engine->scenes();
         scenes.Register(kMainMenuScene, [] {});  // build index 0
-        scenes.Register("Level 1", [this] { BuildBattle(); });
+        scenes.Register("Level 1", [this] { AddBattlePieces(); });
         scenes.Register(kAdScene, [] {});
-        scenes.Register(kTutorialScene, [this] { BuildBattle(); });
+        scenes.Register(kTutorialScene, [this] { AddBattlePieces(); });
     }
 
     void SetUpServices(bool adsRemoved, bool interstitialReady) {
@@ -85,44 +91,31 @@ protected:
     }
 
     // Loads a battle scene and runs its first frame (the components start).
-    void LoadBattle(const std::string& scene = "Level 1") {
+    void LoadBattleScene(const std::string& scene = "Level 1") {
         engine->scenes().LoadScene(scene);
         Step();
     }
 
-    // A battle that has left the pre-battle panel.
+    // A battle that has left the pre-battle panel through its start button.
     void StartPlaying() {
-        LoadBattle();
-        controller->StartBattle();
+        LoadBattleScene();
+        ASSERT_TRUE(hud.startBattle->Click());
+        ASSERT_EQ(flow->currentNode(), "Game");
     }
 
-    void BuildBattle() {
-        GameObject* root = GameObject::Create("Battle");
-        controller = root->AddComponent<GameController>();
-        controller->level = level;
-        flow = root->AddComponent<UIFlow>();
-        for (const char* node : {"Game", "pause", "Game over", "You won"})
-            flow->AddNode(node, nullptr);
-        controller->playingUI = flow;
-        speedText = GameObject::Create("Speed", &root->transform())->AddComponent<Text>();
-        controller->speedText = speedText;
-        timeSFX = Sound(root, "Tick");
-        music = Sound(root, "Music");
-        winSound = Sound(root, "Win");
-        looseSound = Sound(root, "Loose");
-        controller->timeSFX = timeSFX;
-        controller->music = music;
-        controller->winSound = winSound;
-        controller->looseSound = looseSound;
-        controller->lastSpeedNormalModeIndex = 1;
-        lives = GameObject::Create("Village")->AddComponent<VillageLifesController>();
-        GameObject::Create("Battle end")->AddComponent<GameOverController>();
-        GameObject::Create("Spawner")->AddComponent<Spawner>();
-        GameObject::Create("Wallet")->AddComponent<GameCurrency>();
-    }
-
-    static SoundSource* Sound(GameObject* root, const char* name) {
-        return GameObject::Create(name, &root->transform())->AddComponent<SoundSource>();
+    // The pieces the controller needs, as the level builder makes them.
+    void AddBattlePieces() {
+        battle = BuildControllerRoot(level);
+        controller = battle.controller;
+        lives = battle.lives;
+        sounds = BuildControllerSounds(*controller);
+        timeSFX = sounds.speedTick;
+        music = sounds.music;
+        winSound = sounds.win;
+        looseSound = sounds.loose;
+        hud = BuildHud(*controller);
+        flow = hud.flow;
+        speedText = hud.speedText;
     }
 };
 

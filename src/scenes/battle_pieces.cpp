@@ -1,0 +1,361 @@
+#include "scenes/battle_pieces.h"
+
+#include <string>
+#include <utility>
+
+#include "airstrike/air_strike_controller.h"
+#include "battle/battlefield_door.h"
+#include "battle/game_controller.h"
+#include "battle/game_over_controller.h"
+#include "battle/game_over_trigger.h"
+#include "battle/sound_source.h"
+#include "battle/vida_muro.h"
+#include "battle/village_lifes_controller.h"
+#include "battle/wall_collider.h"
+#include "building/buy_location.h"
+#include "common/physics_layers.h"
+#include "common/tags.h"
+#include "economy/game_currency.h"
+#include "levels/level_info.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "units/multiple_paths_area.h"
+#include "units/nav_mesh_path_checker.h"
+#include "units/target_areas.h"
+#include "units/target_mesh.h"
+#include "waves/spawner.h"
+
+namespace ww {
+
+namespace {
+
+constexpr float kGroundThickness = 0.2f;
+constexpr Vec3 kBuildLocationTapSize{2, 1, 2};
+constexpr float kLifeBarHeight = 0.3f;
+
+GameObject* CreateAt(std::string name, const Vec3& position, Transform* parent = nullptr,
+                     float yawDegrees = 0) {
+    GameObject* object = GameObject::Create(std::move(name), parent);
+    object->transform().SetPosition(position);
+    if (yawDegrees != 0) object->transform().SetRotation(AngleAxis(yawDegrees, kUp));
+    return object;
+}
+
+GameObject* CreateChild(std::string name, GameObject* parent,
+                        const Vec3& localPosition = {0, 0, 0}) {
+    GameObject* child = GameObject::Create(std::move(name), &parent->transform());
+    child->transform().localPosition = localPosition;
+    return child;
+}
+
+BoxCollider* AddBox(GameObject* object, const Vec3& size, bool trigger = false) {
+    auto* box = object->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isTrigger = trigger;
+    return box;
+}
+
+SoundSource* AddSound(std::string name, GameObject* parent, bool loop = false) {
+    auto* sound = CreateChild(std::move(name), parent)->AddComponent<SoundSource>();
+    sound->loop = loop;
+    return sound;
+}
+
+// A one-shot burst where the prefab is instantiated.
+Prefab Burst(const char* name, Color color, float seconds) {
+    return [name, color, seconds] {
+        GameObject* object = GameObject::Create(name);
+        auto* particles = object->AddComponent<ParticleSystem>();
+        particles->loop = false;
+        particles->duration = seconds;
+        particles->Play();
+        object->AddComponent<MeshRenderer>()->material->SetColor("_BaseColor", color);
+        return object;
+    };
+}
+
+}  // namespace
+
+// ---- the controller and the services of one battle
+
+ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level) {
+    BuildScope scope;
+    ControllerRootParts parts;
+    parts.root = GameObject::Create("GameController");
+    parts.controller = parts.root->AddComponent<GameController>();
+    parts.controller->level = std::move(level);
+    // Leaving build mode before the speed was ever recorded returns to normal speed.
+    parts.controller->lastSpeedNormalModeIndex = 1;
+    parts.wallet = parts.root->AddComponent<GameCurrency>();
+    parts.lives = parts.root->AddComponent<VillageLifesController>();
+    parts.spawner = parts.root->AddComponent<Spawner>();
+    parts.airStrike = parts.root->AddComponent<AirStrikeController>();
+    parts.battleEnd = parts.root->AddComponent<GameOverController>();
+    return parts;
+}
+
+ControllerSoundParts BuildControllerSounds(GameController& controller) {
+    BuildScope scope;
+    ControllerSoundParts parts;
+    parts.root = CreateChild("Battle sounds", controller.gameObject());
+    parts.speedTick = AddSound("Speed tick", parts.root);
+    parts.music = AddSound("Music", parts.root, true);
+    parts.win = AddSound("Victory jingle", parts.root);
+    parts.loose = AddSound("Defeat jingle", parts.root);
+    controller.timeSFX = parts.speedTick;
+    controller.music = parts.music;
+    controller.winSound = parts.win;
+    controller.looseSound = parts.loose;
+    return parts;
+}
+
+// ---- the ground and what troops cannot see through
+
+GroundParts BuildGround(const GroundPiece& piece, Transform* parent) {
+    BuildScope scope;
+    GroundParts parts;
+    const bool path = piece.surface == MapSurface::Path;
+    parts.object = GameObject::Create("Ground " + piece.id, parent);
+    parts.object->SetTag(tags::kGround);
+    parts.object->SetLayer(path ? layers::kPaths : layers::kGround);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = piece.id;
+    mesh->vertices = piece.vertices;
+    mesh->triangles = piece.indices;
+    parts.object->AddComponent<MeshFilter>()->mesh = mesh;
+    parts.renderer = parts.object->AddComponent<MeshRenderer>();
+    parts.renderer->material->SetColor(
+        "_BaseColor", path ? Color{0.76f, 0.65f, 0.45f, 1} : Color{0.35f, 0.6f, 0.3f, 1});
+    for (const MapRect& rect : piece.rects) {
+        GameObject* slab = CreateAt("Slab", rect.center - Vec3{0, kGroundThickness / 2, 0},
+                                    &parts.object->transform(), rect.yawDegrees);
+        slab->SetTag(tags::kGround);
+        slab->SetLayer(parts.object->layer());
+        parts.slabs.push_back(
+            AddBox(slab, {rect.halfSize.x * 2, kGroundThickness, rect.halfSize.y * 2}));
+    }
+    return parts;
+}
+
+SightBlockerParts BuildSightBlocker(const SightBlockerData& data, Transform* parent) {
+    BuildScope scope;
+    SightBlockerParts parts;
+    parts.object =
+        CreateAt("Sight blocker " + data.id, data.box.center, parent, data.box.yawDegrees);
+    parts.object->SetLayer(layers::kSightBlockers);
+    parts.box = AddBox(parts.object, data.box.size);
+    return parts;
+}
+
+// ---- the wall
+
+Prefab WallBreakEffect() {
+    return Burst(kWallBreakEffectName, Color{0.62f, 0.55f, 0.45f, 1}, 1.5f);
+}
+
+Prefab WallRepairEffect() {
+    return Burst(kWallRepairEffectName, Color{1, 0.9f, 0.4f, 1}, 1);
+}
+
+WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent) {
+    BuildScope scope;
+    WallSectionParts parts;
+    parts.section = CreateAt("Wall " + data.id, data.position, parent, data.yawDegrees);
+    parts.section->SetTag(tags::kWall);
+    parts.section->AddComponent<VidaMuro>();
+    WallCollider* wall = parts.wall = parts.section->AddComponent<WallCollider>();
+    wall->maxLife = wall->life = data.life;
+    wall->canRepair = data.canRepair;
+    wall->repairPrice =
+        Price(GameCurrency::CURRENCY(data.repairPrice.currency), data.repairPrice.amount);
+
+    parts.solid = AddBox(parts.section, data.size);
+    wall->solidsCollider.push_back(parts.solid);
+    parts.trigger = AddBox(parts.section, data.size, true);
+    parts.trigger->SetEnabled(false);  // switched on when the section breaks
+    wall->triggerCollider = parts.trigger;
+
+    GameObject* obstacleObject = CreateAt("Obstacle", data.obstacle.center,
+                                          &parts.section->transform(), data.obstacle.yawDegrees);
+    parts.obstacle = obstacleObject->AddComponent<NavMeshObstacle>();
+    parts.obstacle->shape = NavMeshObstacle::Shape::Box;
+    parts.obstacle->size = data.obstacle.size;
+    parts.obstacle->carving = true;
+    wall->navObstacule = parts.obstacle;
+
+    parts.intact = CreateChild("Intact", parts.section);
+    wall->disableOnDestroy.push_back(parts.intact);
+    parts.rubble = CreateChild("Rubble", parts.section);
+    parts.rubble->SetActive(false);
+    wall->activeOnDestroy.push_back(parts.rubble);
+
+    parts.lifeBarHolder = CreateChild("Life bar", parts.section, {0, data.size.y / 2 + 1, 0});
+    parts.lifeBar = CreateChild("Bar", parts.lifeBarHolder)->AddComponent<SpriteRenderer>();
+    parts.lifeBar->sprite = "life_bar";
+    parts.lifeBar->color = Color{0.2f, 0.85f, 0.2f, 1};
+    parts.lifeBar->size = {data.size.x, kLifeBarHeight};
+    wall->lifeBar = parts.lifeBar;
+
+    parts.repairPanel = CreateChild("Repair panel", parts.section, {0, data.size.y / 2 + 2, 0});
+    wall->repairPanel = parts.repairPanel;
+    parts.priceLabel = CreateChild("Price", parts.repairPanel)->AddComponent<TextMesh>();
+    wall->priceLabel = parts.priceLabel;
+
+    parts.breakSound = AddSound("Break sound", parts.section);
+    wall->soundOnDestroy = parts.breakSound;
+    parts.repairSound = AddSound("Repair sound", parts.section);
+    wall->rapairSound = parts.repairSound;
+    wall->particlesOnDestroy = WallBreakEffect();
+    wall->particlesRepair = WallRepairEffect();
+    return parts;
+}
+
+// ---- the gate and the village
+
+GateParts BuildGate(const MapBox& box, Transform* parent) {
+    BuildScope scope;
+    GateParts parts;
+    parts.gate = CreateAt("Gate", box.center, parent, box.yawDegrees);
+    parts.box = AddBox(parts.gate, box.size, true);
+    parts.trigger = parts.gate->AddComponent<GameOverTrigger>();
+    parts.door = parts.gate->AddComponent<BattlefieldDoor>();
+    parts.door->gate = parts.gate;
+    return parts;
+}
+
+VillageParts BuildVillage(const VillageData& data, GameController& controller, Transform* parent) {
+    BuildScope scope;
+    VillageParts parts;
+    parts.village = CreateAt("Village", data.destination, parent);
+    controller.finalDestination = &parts.village->transform();
+    auto* lives = controller.GetComponent<VillageLifesController>();
+    for (std::size_t i = 0; i < data.fires.size(); ++i) {
+        GameObject* fire =
+            CreateAt("Fire " + std::to_string(i + 1), data.fires[i], &parts.village->transform());
+        parts.fires.push_back(fire->AddComponent<ParticleSystem>());
+        fire->SetActive(false);  // lit as the lives run low
+    }
+    parts.lostLifeSound = AddSound("Lost life sound", parts.village);
+    if (lives) {
+        for (ParticleSystem* fire : parts.fires) lives->destructionParticles.push_back(fire);
+        lives->villageLostLifeSound = parts.lostLifeSound;
+    } else {
+        Log::Error("BuildVillage: the battle controller has no village lives");
+    }
+    return parts;
+}
+
+// ---- where enemies come from and which way they walk
+
+GameObject* BuildSpawnPoint(const SpawnPointData& data, Transform* parent) {
+    BuildScope scope;
+    return CreateAt("Spawn point " + data.id, data.position, parent);
+}
+
+PathCheckerParts BuildPathChecker(const Vec3& start, Transform* parent) {
+    BuildScope scope;
+    PathCheckerParts parts;
+    parts.start = CreateAt("Path checker start", start, parent);
+    parts.checker =
+        CreateAt("NavMeshPathChecker", start, parent)->AddComponent<NavMeshPathChecker>();
+    parts.checker->startPos = parts.start;
+    return parts;
+}
+
+TargetAreaParts BuildTargetArea(const TargetAreaData& data, Transform* parent) {
+    BuildScope scope;
+    TargetAreaParts parts;
+    parts.object = CreateAt("Area " + data.id, data.box.center, parent, data.box.yawDegrees);
+    parts.box = AddBox(parts.object, data.box.size);
+    parts.area = parts.object->AddComponent<TargetAreas>();
+    return parts;
+}
+
+TargetAreasById BuildTargetAreas(const std::vector<TargetAreaData>& areas, Transform* parent) {
+    BuildScope scope;
+    TargetAreasById built;
+    for (const TargetAreaData& data : areas) built[data.id] = BuildTargetArea(data, parent).area;
+    // Linked once all exist: an area may name one listed after it.
+    for (const TargetAreaData& data : areas) {
+        if (data.nextArea.empty()) continue;
+        auto next = built.find(data.nextArea);
+        if (next != built.end())
+            built[data.id]->nextArea = next->second;
+        else
+            Log::Error("Area " + data.id + ": no area " + data.nextArea + " to lead to");
+    }
+    return built;
+}
+
+ForkParts BuildFork(const ForkAreaData& data, const TargetAreasById& areas, Transform* parent) {
+    BuildScope scope;
+    ForkParts parts;
+    parts.object = CreateAt("Fork " + data.id, data.box.center, parent, data.box.yawDegrees);
+    parts.box = AddBox(parts.object, data.box.size);
+    parts.fork = parts.object->AddComponent<MultiplePathsArea>();
+    for (const std::string& next : data.nextAreas) {
+        auto area = areas.find(next);
+        if (area != areas.end())
+            parts.fork->nextAreas.push_back(area->second);
+        else
+            Log::Error("Fork " + data.id + ": no area " + next + " to branch to");
+    }
+    return parts;
+}
+
+// ---- build locations, the camera and the range indicator
+
+BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* parent) {
+    BuildScope scope;
+    BuildLocationParts parts;
+    parts.location = CreateAt("Build location " + data.id, data.position, parent, data.yawDegrees);
+    parts.location->SetTag(data.special ? tags::kSpecialBuildLocation : tags::kBuildLocation);
+    parts.buyLocation = parts.location->AddComponent<BuyLocation>();
+    parts.tapTarget = AddBox(parts.location, kBuildLocationTapSize);
+    Transform* spot = &parts.location->transform();
+    parts.cameraSpot = CreateAt("Camera spot", data.camera.position, spot);
+    parts.cameraSpot->transform().SetRotation(data.camera.rotation);
+    parts.cameraPivot = CreateAt("Camera pivot", data.cameraPivot, spot);
+    parts.troopSpot = CreateAt("Troop spot", data.troopSpot, spot);
+    parts.groundSpot = CreateAt("Ground spot", data.groundSpot, spot);
+    return parts;
+}
+
+MainCameraParts BuildMainCamera(const MapPlacement& placement, GameController& controller) {
+    BuildScope scope;
+    MainCameraParts parts;
+    parts.object = GameObject::Create("Main Camera");
+    parts.object->SetTag(Camera::kMainCameraTag);
+    parts.object->transform().SetPosition(placement.position);
+    parts.object->transform().SetRotation(placement.rotation);
+    parts.camera = parts.object->AddComponent<Camera>();
+    controller.mainCamera = parts.object;
+    return parts;
+}
+
+Light* BuildSun() {
+    BuildScope scope;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetRotation(Euler(50, -30, 0));
+    return sun->AddComponent<Light>();
+}
+
+RangeIndicatorParts BuildRangeIndicator() {
+    BuildScope scope;
+    RangeIndicatorParts parts;
+    parts.object = GameObject::Create("Range indicator");
+    parts.object->AddComponent<MeshFilter>();
+    parts.renderer = parts.object->AddComponent<MeshRenderer>();
+    parts.renderer->material->SetColor(TargetMesh::kColorProperty, Color{1, 1, 1, 0.35f});
+    parts.mesh = parts.object->AddComponent<TargetMesh>();
+    parts.mesh->segments = 48;
+    parts.mesh->height = 5;
+    parts.mesh->startY = -1;
+    parts.mesh->drawTop = false;
+    return parts;
+}
+
+}  // namespace ww

@@ -1,0 +1,249 @@
+#pragma once
+// The pieces of a battle scene, one builder each. BuildBattleScene lays a
+// level out with them in order; tests build the same pieces from data of
+// their own, so what they prove holds for the objects the game makes.
+//
+// Every builder takes the map data of level_data.h, opens a build scope (its
+// parts are all wired before any of them wakes) and returns what it made, so
+// a caller can reach each part without looking it up by name. The battle
+// controller comes first: the other pieces read its level record, or wire
+// themselves into it, when they are built or wake. Pieces that refer to one
+// another wake together only inside one build: a scene load is one, and
+// outside a load a caller opens a BuildScope around them.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "scenes/level_data.h"
+
+namespace ww {
+
+class AirStrikeController;
+class BattlefieldDoor;
+class BoxCollider;
+class Button;
+class BuyLocation;
+class Camera;
+class GameController;
+class GameCurrency;
+class GameObject;
+class GameOverController;
+class GameOverTrigger;
+class LevelInfo;
+class Light;
+class MeshRenderer;
+class MultiplePathsArea;
+class NavMeshObstacle;
+class NavMeshPathChecker;
+class ParticleSystem;
+class PriceDisplay;
+class SoundSource;
+class Spawner;
+class SpriteRenderer;
+class TargetAreas;
+class TargetMesh;
+class Text;
+class TextMesh;
+class Transform;
+class UIFlow;
+class UIView;
+class VillageLifesController;
+class WallCollider;
+
+// ---- the controller and the services of one battle
+
+// One object, "GameController", holding the battle controller with the
+// level record it plays and the battle's services: the wallet, the village
+// lives, the spawner, the air strike and the end-of-battle screens.
+struct ControllerRootParts {
+    GameObject* root = nullptr;
+    GameController* controller = nullptr;
+    GameCurrency* wallet = nullptr;
+    VillageLifesController* lives = nullptr;
+    Spawner* spawner = nullptr;
+    AirStrikeController* airStrike = nullptr;
+    GameOverController* battleEnd = nullptr;
+};
+ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level);
+
+// The jingles, the music and the speed button's tick, under the controller.
+struct ControllerSoundParts {
+    GameObject* root = nullptr;
+    SoundSource* speedTick = nullptr;
+    SoundSource* music = nullptr;  // loops
+    SoundSource* win = nullptr;
+    SoundSource* loose = nullptr;
+};
+ControllerSoundParts BuildControllerSounds(GameController& controller);
+
+// The battle's screens as views of one flow the controller moves: "Pre
+// battle" (where the flow starts), "Game", "pause", "Game over", "You won",
+// and nodes without a panel of their own for the build and strike modes.
+struct HudParts {
+    GameObject* canvas = nullptr;
+    UIFlow* flow = nullptr;
+    UIView* preBattle = nullptr;
+    UIView* playing = nullptr;
+    UIView* pause = nullptr;
+    UIView* defeat = nullptr;
+    UIView* victory = nullptr;
+    // The pre-battle panel.
+    Text* levelName = nullptr;
+    Text* extraLifes = nullptr;  // the lives the battle starts with
+    PriceDisplay* extrasPrice = nullptr;
+    Button* removeExtraLife = nullptr;
+    Button* addExtraLife = nullptr;
+    Button* startBattle = nullptr;  // starts the battle and shows "Game"
+    // The playing HUD.
+    Button* pauseButton = nullptr;
+    Button* speedButton = nullptr;
+    Text* speedText = nullptr;  // the speed button's label
+    Button* buildButton = nullptr;
+    Button* airstrikeButton = nullptr;
+    Text* enemiesKilled = nullptr;
+};
+HudParts BuildHud(GameController& controller);
+
+// ---- the ground and what troops cannot see through
+
+// A walkable or path piece (tag "Ground"): its mesh, and for pieces made of
+// rectangles a thin box under each whose top is the surface, for the
+// placement ray. Path pieces go on the paths layer, the rest on the ground.
+struct GroundParts {
+    GameObject* object = nullptr;
+    MeshRenderer* renderer = nullptr;
+    std::vector<BoxCollider*> slabs;
+};
+GroundParts BuildGround(const GroundPiece& piece, Transform* parent = nullptr);
+
+struct SightBlockerParts {
+    GameObject* object = nullptr;  // on the sight blockers' layer
+    BoxCollider* box = nullptr;
+};
+SightBlockerParts BuildSightBlocker(const SightBlockerData& data, Transform* parent = nullptr);
+
+// ---- the wall
+
+// What a breaking or repaired section shows: one-shot effects made where the
+// section stands, named so that they can be told apart.
+inline constexpr const char* kWallBreakEffectName = "Wall dust";
+inline constexpr const char* kWallRepairEffectName = "Wall repair sparkles";
+Prefab WallBreakEffect();
+Prefab WallRepairEffect();
+
+// "Wall <id>", tagged "Wall": a solid box and a tap trigger (switched on when
+// the section breaks, so the rubble can be tapped for a repair), the carving
+// obstacle (authored in world space), the intact and rubble looks, the life
+// bar as wide as the section, the repair panel with its price, the break
+// and repair sounds and effects.
+struct WallSectionParts {
+    GameObject* section = nullptr;
+    WallCollider* wall = nullptr;
+    NavMeshObstacle* obstacle = nullptr;
+    BoxCollider* solid = nullptr;
+    BoxCollider* trigger = nullptr;
+    GameObject* intact = nullptr;  // hidden when the section breaks
+    GameObject* rubble = nullptr;  // shown when it breaks
+    GameObject* lifeBarHolder = nullptr;
+    SpriteRenderer* lifeBar = nullptr;
+    GameObject* repairPanel = nullptr;
+    TextMesh* priceLabel = nullptr;
+    SoundSource* breakSound = nullptr;
+    SoundSource* repairSound = nullptr;
+};
+WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent = nullptr);
+
+// ---- the gate and the village
+
+// The gate: a trigger box where every enemy walking in costs a life.
+struct GateParts {
+    GameObject* gate = nullptr;
+    BoxCollider* box = nullptr;
+    GameOverTrigger* trigger = nullptr;
+    BattlefieldDoor* door = nullptr;
+};
+GateParts BuildGate(const MapBox& box, Transform* parent = nullptr);
+
+// The village: the battle's final destination, the fires over it (handed to
+// the village lives, which light them as lives run low) and the sound of a
+// life lost.
+struct VillageParts {
+    GameObject* village = nullptr;
+    std::vector<ParticleSystem*> fires;  // built switched off
+    SoundSource* lostLifeSound = nullptr;
+};
+VillageParts BuildVillage(const VillageData& data, GameController& controller,
+                          Transform* parent = nullptr);
+
+// ---- where enemies come from and which way they walk
+
+GameObject* BuildSpawnPoint(const SpawnPointData& data, Transform* parent = nullptr);
+
+// The road checker, starting its paths from a point on the spawn side.
+struct PathCheckerParts {
+    NavMeshPathChecker* checker = nullptr;
+    GameObject* start = nullptr;
+};
+PathCheckerParts BuildPathChecker(const Vec3& start, Transform* parent = nullptr);
+
+// Waypoint areas and forks are boxes that put themselves on the waypoints'
+// layer, turn their box into a trigger and settle on the navigation mesh
+// when they start.
+struct TargetAreaParts {
+    GameObject* object = nullptr;  // "Area <id>"
+    TargetAreas* area = nullptr;
+    BoxCollider* box = nullptr;
+};
+TargetAreaParts BuildTargetArea(const TargetAreaData& data, Transform* parent = nullptr);
+
+using TargetAreasById = std::unordered_map<std::string, TargetAreas*>;
+// Every area of the list, each pointed at the area its data names next.
+TargetAreasById BuildTargetAreas(const std::vector<TargetAreaData>& areas,
+                                 Transform* parent = nullptr);
+
+struct ForkParts {
+    GameObject* object = nullptr;  // "Fork <id>"
+    MultiplePathsArea* fork = nullptr;
+    BoxCollider* box = nullptr;
+};
+// The branches are looked up among `areas` in the order the data names them;
+// a name not among them is logged and left out.
+ForkParts BuildFork(const ForkAreaData& data, const TargetAreasById& areas,
+                    Transform* parent = nullptr);
+
+// ---- build locations, the camera and the range indicator
+
+// "Build location <id>", tagged as a normal or a special location, with its
+// tap box and the spots the camera and the troops go to.
+struct BuildLocationParts {
+    GameObject* location = nullptr;
+    BuyLocation* buyLocation = nullptr;
+    BoxCollider* tapTarget = nullptr;
+    GameObject* cameraSpot = nullptr;
+    GameObject* cameraPivot = nullptr;
+    GameObject* troopSpot = nullptr;
+    GameObject* groundSpot = nullptr;
+};
+BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* parent = nullptr);
+
+// "Main Camera", tagged as the main camera, at `placement`; the controller
+// shakes it when a wall breaks.
+struct MainCameraParts {
+    GameObject* object = nullptr;
+    Camera* camera = nullptr;
+};
+MainCameraParts BuildMainCamera(const MapPlacement& placement, GameController& controller);
+
+Light* BuildSun();
+
+// The battle's one range indicator, hidden until a troop needs it.
+struct RangeIndicatorParts {
+    GameObject* object = nullptr;
+    MeshRenderer* renderer = nullptr;
+    TargetMesh* mesh = nullptr;
+};
+RangeIndicatorParts BuildRangeIndicator();
+
+}  // namespace ww
