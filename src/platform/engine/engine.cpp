@@ -8,6 +8,7 @@
 #include "platform/engine/class_state.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/input/input.h"
 
 namespace ww {
 namespace {
@@ -73,6 +74,7 @@ Engine::Engine() {
     }
     g_current = this;
     Time::Reset();
+    Input::ResetState();  // one run's (or test's) input never reaches the next
     ClassState::Reset(ClassStateSpan::Run);
 }
 
@@ -112,6 +114,7 @@ void Engine::Step(float deltaTime) {
     Time::timeSinceLevelLoad += double(deltaTime) * Time::timeScale;
     ++Time::frameCount;
 
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnBeginFrame();
     RunStarts();
     RunFixedSteps();
     RunUpdates();

@@ -2,10 +2,12 @@
 // The engine: owns every scene object, runs frames, resumes routines, loads
 // scenes by name. One Engine lives at a time (the game's, or a test's).
 //
-// A frame, in order: pending Start calls -> fixed steps (FixedUpdate, then
-// each system's physics step) as many as the accumulator allows -> Update ->
-// systems' OnUpdate (navigation) -> routines -> LateUpdate -> end-of-frame
-// routines -> deferred destroys -> pending scene load -> systems' OnRender.
+// A frame, in order: systems' OnBeginFrame (input: the frame's events are
+// applied, world taps and widget activations delivered) -> pending Start
+// calls -> fixed steps (FixedUpdate, then each system's physics step) as many
+// as the accumulator allows -> Update -> systems' OnUpdate (navigation) ->
+// routines -> LateUpdate -> end-of-frame routines -> deferred destroys ->
+// pending scene load -> systems' OnRender.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,9 @@ namespace ww {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // First thing in a frame, after the frame index and the clocks advanced,
+    // before any component's Start or Update.
+    virtual void OnBeginFrame() {}
     virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
     virtual void OnUpdate() {}      // after the components' Update
     virtual void OnEndOfFrame() {}  // after deferred destroys

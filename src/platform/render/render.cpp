@@ -1,6 +1,10 @@
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 
 namespace ww {
 
@@ -19,6 +23,22 @@ Camera* Camera::main() {
             return camera;
     }
     return nullptr;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screenPoint) const {
+    float width = float(std::max(Screen::width, 1));
+    float height = float(std::max(Screen::height, 1));
+    Vec2 ndc{2 * screenPoint.x / width - 1, 2 * screenPoint.y / height - 1};
+    float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    // In the camera's own frame the view looks along +z; z = 1 is a plane at
+    // unit distance, scaled to the near plane for the origin.
+    Vec3 local{ndc.x * tanHalf * (width / height), ndc.y * tanHalf, 1};
+    const Transform& t = transform();
+    Quat rotation = t.rotation();
+    Ray ray;
+    ray.direction = glm::normalize(rotation * local);
+    ray.origin = t.position() + rotation * (local * nearClipPlane);
+    return ray;
 }
 
 }  // namespace ww

@@ -82,6 +82,13 @@ private:
     bool playing_ = false;
 };
 
+// A half-line in world space; `direction` is of unit length.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // A perspective view of the scene. The main camera is the first active
 // object tagged "MainCamera" that has one: the view the window draws and the
 // pointer's rays start from.
@@ -94,6 +101,13 @@ public:
     float farClipPlane = 500;
 
     static Camera* main();
+
+    // The ray from the near plane through a point of the screen, in pixels
+    // with the origin at the bottom-left (Screen::width x Screen::height, see
+    // input.h). The camera looks along its +z in the left-handed world (x
+    // right, y up, z forward); the picture spans fieldOfView vertically and
+    // the screen's aspect horizontally, as the window draws it.
+    Ray ScreenPointToRay(Vec2 screenPoint) const;
 };
 
 class Light : public Component {
