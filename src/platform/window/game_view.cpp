@@ -1,11 +1,35 @@
 #include "platform/window/game_view.h"
 
+#include <imgui.h>
+
+#include "platform/input/input_system.h"
 #include "platform/window/window_backend.h"
 
 namespace ww {
 
-void GameView::HandlePointer(const WindowBackend& window) {
-    pointer_.Update(ui_.targets(), SceneCamera::Current(), window.windowSize());
+GameView::~GameView() {
+    if (window_) window_->input().SetOverUiTest({});
+}
+
+void GameView::HandlePointer(WindowBackend& window) {
+    InputSystem& input = InputSystem::Get();
+    if (window_ != &window) {
+        if (window_) window_->input().SetOverUiTest({});
+        window_ = &window;
+        window.input().SetOverUiTest([this](Vec2 point) { return OverInterface(point); });
+    }
+    input.AddSource(&window.input());  // no-op once attached
+    window.input().SetKeyboardCaptured(ImGui::GetIO().WantCaptureKeyboard ||
+                                       pointer_.editingText());
+    if (!inputApplied_.active())
+        inputApplied_ = Subscription<>(input.inputApplied, [this] {
+            if (window_) pointer_.Update(ui_.targets(), window_->input().mapping());
+        });
+}
+
+bool GameView::OverInterface(Vec2 point) const {
+    return pointer_.capturesPointer() || ImGui::GetIO().WantCaptureMouse ||
+           UiDrawer::TopmostAt(ui_.targets(), point) != nullptr;
 }
 
 void GameView::Draw(const WindowBackend& window) {

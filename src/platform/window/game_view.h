@@ -1,7 +1,10 @@
 #pragma once
 // What the window shows of the running game each frame, and how the player's
-// pointer reaches it: the 3D view (meshes, colliders, walkable mesh) under the
-// UI model, drawn from the scene camera.
+// input reaches it: the 3D view (meshes, colliders, walkable mesh) under the
+// UI model, drawn from the scene camera; the window's input source attached
+// to the input system, with the widgets drawn last frame telling which
+// pointer events land on the UI.
+#include "platform/engine/event.h"
 #include "platform/window/draw_batch.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/pointer_input.h"
@@ -14,18 +17,30 @@ class WindowBackend;
 
 class GameView {
 public:
-    // Call between WindowBackend::BeginFrame and the engine step: the player
-    // acts on what the last frame showed.
-    void HandlePointer(const WindowBackend& window);
+    GameView() = default;
+    ~GameView();
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
+
+    // Call between WindowBackend::BeginFrame and the engine step. Attaches the
+    // window's input to the input system (once) and arranges for the widget
+    // taps to be handled in the step, right after its input is applied: the
+    // player acts on what the last frame showed.
+    void HandlePointer(WindowBackend& window);
     // Call after the engine step, before WindowBackend::EndFrame.
     void Draw(const WindowBackend& window);
 
 private:
+    // Whether a window point lands on something the window drew over the 3D view.
+    bool OverInterface(Vec2 point) const;
+
     GlRenderer renderer_;
     SceneGeometry geometry_;
     DrawBatch batch_;
     UiDrawer ui_;
     PointerInput pointer_;
+    WindowBackend* window_ = nullptr;
+    Subscription<> inputApplied_;
 };
 
 }  // namespace ww

@@ -3,8 +3,12 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "platform/engine/engine.h"
-#include "platform/physics/physics.h"
+#include <array>
+#include <charconv>
+
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/input/pointer_events.h"
 #include "platform/window/widget_painter.h"
 
 namespace ww {
@@ -20,36 +24,82 @@ Selectable* WidgetOf(const PointerTarget* target) {
     return target->object->GetComponentInParent<Selectable>();
 }
 
+// Operates `widget` through the input system, so that the journal has it.
+void Operate(const Component& widget, std::string argument = {}) {
+    InputSystem::Get().Submit(
+        InputEvent::Widget(PointerEvents::ObjectPath(*widget.gameObject()), std::move(argument)));
+}
+
+std::string Number(float v) {
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+// What one pointer did this frame.
+struct PointerFrame {
+    bool pressed = false, held = false, released = false, canceled = false;
+    Vec2 pixel{0, 0};
+};
+
+PointerFrame MouseFrame() {
+    return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+            false, Input::mousePosition};
+}
+
+PointerFrame TouchFrame(const Touch& t) {
+    PointerFrame f;
+    f.pixel = t.position;
+    f.pressed = t.phase == TouchPhase::Began;
+    f.released = t.phase == TouchPhase::Ended;
+    f.canceled = t.phase == TouchPhase::Canceled;
+    f.held = !f.released && !f.canceled;
+    return f;
+}
+
 }  // namespace
 
-bool PointerInput::TapWorld(const SceneCamera& camera, Vec2 pointer, Vec2 windowSize) {
-    Vec3 origin, direction;
-    camera.ScreenRay(pointer, windowSize, origin, direction);
-    RaycastHit hit;
-    if (!Physics::Raycast(origin, direction, hit) || !hit.gameObject()) return false;
-    // A handler may destroy the object or its other components: each is looked up again.
-    std::vector<Ref<Component>> receivers;
-    for (const auto& c : hit.gameObject()->components()) receivers.emplace_back(c.get());
-    for (Ref<Component>& receiver : receivers)
-        if (receiver) receiver->OnPointerDown();
-    return true;
-}
-
-void PointerInput::Update(const std::vector<PointerTarget>& targets, const SceneCamera& camera,
-                          Vec2 windowSize) {
+void PointerInput::Update(const std::vector<PointerTarget>& targets, const ScreenMapping& mapping) {
+    if (InputSystem::Get().replaying()) {
+        Cancel();
+        return;
+    }
     ShowTextEditor();
     ShowDropdownList();
-    const ImGuiIO& io = ImGui::GetIO();
-    Vec2 pointer{io.MousePos.x, io.MousePos.y};
-    bool overInterface = io.WantCaptureMouse;  // the open list or editor
-    if (io.MouseClicked[0] && !overInterface) Press(targets, pointer, camera, windowSize);
-    if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && io.MouseDown[0])
-        slider->DragTo(SliderValueAt(*slider, pressedRect_, pointer.x));
-    if (io.MouseReleased[0]) Release(targets, pointer);
+    // Presses on the window's own list or editor are theirs (ImGui handles them).
+    const bool overOwnWindows = ImGui::GetIO().WantCaptureMouse;
+
+    // The pointer that went down on a widget, or a new one going down.
+    auto handle = [&](int id, const PointerFrame& f) {
+        Vec2 point = mapping.ToPoints(f.pixel);
+        if (f.pressed && pointer_ == kNoPointer && !overOwnWindows) {
+            pointer_ = id;
+            Press(targets, point);
+        }
+        if (pointer_ != id) return;
+        if (f.held || f.released) DragSlider(point);
+        if (f.released) Release(targets, point);
+        if (f.canceled) {
+            pressed_.reset();
+            pointer_ = kNoPointer;
+        }
+    };
+    handle(Input::kMousePointer, MouseFrame());
+    for (int i = 0; i < Input::touchCount; ++i) {
+        Touch t = Input::GetTouch(i);
+        handle(t.fingerId, TouchFrame(t));
+    }
+    // A pointer that is gone without a release (its window lost the mouse) lets go.
+    bool present = pointer_ == Input::kMousePointer && Input::GetMouseButton(0);
+    for (int i = 0; i < Input::touchCount; ++i)
+        present = present || Input::GetTouch(i).fingerId == pointer_;
+    if (!present) {
+        pointer_ = kNoPointer;
+        pressed_.reset();
+    }
 }
 
-void PointerInput::Press(const std::vector<PointerTarget>& targets, Vec2 pointer,
-                         const SceneCamera& camera, Vec2 windowSize) {
+void PointerInput::Press(const std::vector<PointerTarget>& targets, Vec2 point) {
     // A tap outside the open list closes it and does nothing else; outside
     // the editor it ends the editing and goes on.
     if (dropdown_) {
@@ -57,13 +107,11 @@ void PointerInput::Press(const std::vector<PointerTarget>& targets, Vec2 pointer
         return;
     }
     if (editing_) FinishEditing();
-    const PointerTarget* target = UiDrawer::TopmostAt(targets, pointer);
-    if (!target) {
-        TapWorld(camera, pointer, windowSize);
-        return;
-    }
+    const PointerTarget* target = UiDrawer::TopmostAt(targets, point);
+    if (!target) return;  // the 3D view: the input system tapped the world
     pressed_ = WidgetOf(target);
     pressedRect_ = target->rect;
+    lastSlide_.clear();
     if (pressed_) {
         // The widget's own rectangle, not a child's, is what a drag measures.
         for (const PointerTarget& t : targets)
@@ -71,19 +119,27 @@ void PointerInput::Press(const std::vector<PointerTarget>& targets, Vec2 pointer
     }
 }
 
-void PointerInput::Release(const std::vector<PointerTarget>& targets, Vec2 pointer) {
+void PointerInput::DragSlider(Vec2 point) {
+    auto* slider = dynamic_cast<Slider*>(pressed_.get());
+    if (!slider) return;
+    std::string value = Number(SliderValueAt(*slider, pressedRect_, point.x));
+    if (value == lastSlide_) return;
+    lastSlide_ = value;
+    Operate(*slider, value);
+}
+
+void PointerInput::Release(const std::vector<PointerTarget>& targets, Vec2 point) {
     Ref<Selectable> pressed = pressed_;
     pressed_.reset();
+    pointer_ = kNoPointer;
     // A tap counts when the pointer comes up on the widget it went down on.
-    if (!pressed || WidgetOf(UiDrawer::TopmostAt(targets, pointer)) != pressed.get()) return;
+    if (!pressed || WidgetOf(UiDrawer::TopmostAt(targets, point)) != pressed.get()) return;
     Activate(*pressed, pressedRect_);
 }
 
 void PointerInput::Activate(Selectable& widget, const ScreenRect& rect) {
-    if (auto* button = dynamic_cast<Button*>(&widget)) {
-        button->Click();
-    } else if (auto* toggle = dynamic_cast<Toggle*>(&widget)) {
-        toggle->Click();
+    if (dynamic_cast<Button*>(&widget) || dynamic_cast<Toggle*>(&widget)) {
+        Operate(widget);
     } else if (auto* dropdown = dynamic_cast<Dropdown*>(&widget)) {
         if (!dropdown->IsInteractable() || dropdown->options.empty()) return;
         dropdown_ = dropdown;
@@ -113,7 +169,7 @@ void PointerInput::ShowDropdownList() {
     if (chosen >= 0) {
         Ref<Dropdown> dropdown = dropdown_;
         dropdown_.reset();
-        dropdown->Choose(chosen);
+        Operate(*dropdown, std::to_string(chosen));
     }
 }
 
@@ -134,7 +190,14 @@ void PointerInput::ShowTextEditor() {
 void PointerInput::FinishEditing() {
     Ref<InputField> field = editing_;
     editing_.reset();
-    if (field) field->Submit(editText_);
+    if (field) Operate(*field, editText_);
+}
+
+void PointerInput::Cancel() {
+    pressed_.reset();
+    dropdown_.reset();
+    editing_.reset();
+    pointer_ = kNoPointer;
 }
 
 }  // namespace ww

@@ -3,13 +3,22 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/render/render.h"
 
 namespace ww {
 
 SceneCamera SceneCamera::Current() {
     SceneCamera camera;
+    if (const Camera* main = Camera::main()) {
+        camera.position = main->transform().position();
+        camera.rotation = main->transform().rotation();
+        camera.fieldOfView = main->fieldOfView;
+        camera.nearClip = main->nearClipPlane;
+        camera.farClip = main->farClipPlane;
+        return camera;
+    }
     for (GameObject* object : Engine::current().allObjects()) {
-        if (!object->CompareTag("MainCamera") || !object->activeInHierarchy() ||
+        if (!object->CompareTag(Camera::kMainCameraTag) || !object->activeInHierarchy() ||
             object->isBeingDestroyed())
             continue;
         camera.position = object->transform().position();
@@ -26,17 +35,7 @@ Mat4 SceneCamera::View() const {
 }
 
 Mat4 SceneCamera::Projection(float aspect) const {
-    return glm::perspective(glm::radians(kFieldOfView), aspect, kNear, kFar);
-}
-
-void SceneCamera::ScreenRay(Vec2 pointer, Vec2 windowSize, Vec3& origin, Vec3& direction) const {
-    float aspect = windowSize.y > 0 ? windowSize.x / windowSize.y : 1;
-    Vec2 ndc{2 * pointer.x / windowSize.x - 1, 1 - 2 * pointer.y / windowSize.y};
-    float tanHalf = std::tan(glm::radians(kFieldOfView) * 0.5f);
-    // In the camera's own frame the view looks along +z.
-    Vec3 local{ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1};
-    origin = position;
-    direction = glm::normalize(rotation * local);
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
 }  // namespace ww

@@ -72,6 +72,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->glContext_);
+    // Controllers are a bonus: a machine without them still gets its window.
+    w->controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    w->input_ = std::make_unique<SdlInput>(w->window_);
     SDL_GL_SetSwapInterval(1);  // vsync where the driver offers it; the loop caps its step anyway
 
     IMGUI_CHECKVERSION();
@@ -103,11 +106,13 @@ void WindowBackend::LoadFont() {
 }
 
 WindowBackend::~WindowBackend() {
+    input_.reset();  // closes its controller while SDL runs
     if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
     if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
     if (imguiContext_) ImGui::DestroyContext();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (sdlStarted_) SDL_Quit();
 }
 
@@ -115,6 +120,7 @@ void WindowBackend::PollEvents(Engine& engine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
+        input_->Handle(event);
         if (event.type == SDL_QUIT) {
             if (!engine.quitRequested()) engine.Quit();
         } else if (event.type == SDL_WINDOWEVENT &&

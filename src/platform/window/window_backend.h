@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/math.h"
+#include "platform/window/sdl_input.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -24,8 +25,9 @@ public:
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
-    // Hands the queued events to ImGui and the application ones to the engine
-    // (close -> Quit, focus -> SetApplicationFocus, minimise -> SetApplicationPause).
+    // Hands the queued events to ImGui, the player's input to input() and
+    // the application ones to the engine (close -> Quit, focus ->
+    // SetApplicationFocus, minimise -> SetApplicationPause).
     void PollEvents(Engine& engine);
     // Starts an ImGui frame; call before any drawing of the frame.
     void BeginFrame();
@@ -36,6 +38,8 @@ public:
     Vec2 windowSize() const;
     Vec2 drawableSize() const;
     bool minimised() const { return minimised_; }
+    // The window's input source; GameView attaches it to the input system.
+    SdlInput& input() const { return *input_; }
 
 private:
     WindowBackend() = default;
@@ -43,6 +47,8 @@ private:
     void LoadFont();
 
     bool sdlStarted_ = false;
+    bool controllersStarted_ = false;
+    std::unique_ptr<SdlInput> input_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool imguiContext_ = false;
