@@ -13,6 +13,7 @@
 #include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
 #include "building/buy_location.h"
+#include "building/get_point_cick.h"
 #include "common/physics_layers.h"
 #include "common/tags.h"
 #include "economy/game_currency.h"
@@ -94,6 +95,7 @@ ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level) {
     parts.spawner = parts.root->AddComponent<Spawner>();
     parts.airStrike = parts.root->AddComponent<AirStrikeController>();
     parts.battleEnd = parts.root->AddComponent<GameOverController>();
+    parts.pointer = parts.root->AddComponent<GetPointCick>();
     return parts;
 }
 
@@ -321,6 +323,11 @@ BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* 
     parts.cameraPivot = CreateAt("Camera pivot", data.cameraPivot, spot);
     parts.troopSpot = CreateAt("Troop spot", data.troopSpot, spot);
     parts.groundSpot = CreateAt("Ground spot", data.groundSpot, spot);
+    parts.buyLocation->camPosition = parts.cameraSpot;
+    parts.buyLocation->camRotationPivot = parts.cameraPivot;
+    parts.buyLocation->troopLocation = parts.troopSpot;
+    parts.buyLocation->troopLocationGround = parts.groundSpot;
+    parts.buyLocation->isSpecial = data.special;
     return parts;
 }
 

@@ -25,6 +25,7 @@ class BattlefieldDoor;
 class BoxCollider;
 class Button;
 class BuyLocation;
+class GetPointCick;
 class Camera;
 class GameController;
 class GameCurrency;
@@ -65,6 +66,7 @@ struct ControllerRootParts {
     Spawner* spawner = nullptr;
     AirStrikeController* airStrike = nullptr;
     GameOverController* battleEnd = nullptr;
+    GetPointCick* pointer = nullptr;  // the pointer on the battlefield
 };
 ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level);
 

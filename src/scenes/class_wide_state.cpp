@@ -34,7 +34,10 @@ void ResetSceneState() {
     GameController::isTutorial = false;
     AirStrikeController::triangules.clear();  // the strike area of the map that was loaded
     BuyLocation::hideTowerMesh = false;
+    BuyLocation::isBuildPlaceArcherNodeActive = false;
     GetPointCick::mousePosOnPlane = {-1, -1, -1};
+    GetPointCick::startMousePos = {0, 0, 0};
+    GetPointCick::dpiOffeset = {0, 0, 0};
     NavMeshPathChecker::pathToVillage = NavMeshPath{};
 }
 
@@ -46,6 +49,7 @@ void ClearInstances() {
     GameCurrency::instance = nullptr;
     AirStrikeController::instance = nullptr;
     GetPointCick::instance = nullptr;
+    BuyLocation::selected = nullptr;
     NavMeshPathChecker::instance = nullptr;
     TargetMesh::instance = nullptr;
     CameraPositions::instance = nullptr;

@@ -54,12 +54,6 @@ protected:
 
     void SetUp() override {
         SetUpServices(false, false);
-        GameController::isTutorial = false;
-        BuyLocation::hideTowerMesh = false;
-        GameCurrency::totalCoins = 0;
-        GameOverController::viewedAds = false;
-        LevelProgression::wonLastLevel = false;
-        PosBattlePopup::diamontsRewards = 0;
         RemoteConfigDownloader::MinTimeToShowAds = 60;
 
         LevelInfoData data;
@@ -87,7 +81,6 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         Services::ResetToDefaults();
-        Time::timeScale = 1;
     }
 
     // Loads a battle scene and runs its first frame (the components start).

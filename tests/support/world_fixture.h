@@ -59,7 +59,6 @@ protected:
 
     void SetUp() override {
         BattleTest::SetUp();
-        NavMeshPathChecker::pathToVillage = NavMeshPath{};
         Random::InitState(20240611);
     }
 
