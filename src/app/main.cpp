@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/run_report.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -31,25 +32,24 @@ void InstallServices(const ww::app::Options& options) {
     ww::Services::Install(std::make_unique<ww::SqliteKeyValueStore>(ww::StoreFilePath(dir)));
 }
 
-std::string StartScene(const ww::app::Options& options, ww::SceneManager& scenes) {
-    if (options.level < 0) return ww::kMainMenuScene;
-    std::string name = ww::BattleSceneName(options.level);
+std::string StartScene(int level, ww::SceneManager& scenes) {
+    if (level < 0) return ww::kMainMenuScene;
+    std::string name = ww::BattleSceneName(level);
     if (scenes.HasScene(name)) return name;
     ww::Log::Error("There is no " + name + "; starting in the main menu");
     return ww::kMainMenuScene;
 }
 
-int RunHeadless(ww::Engine& engine, const ww::app::Options& options) {
-    auto began = std::chrono::steady_clock::now();
-    int frames = 0;
-    while (!engine.quitRequested() && (options.frames < 0 || frames < options.frames)) {
-        engine.Step(kFixedFrame);
-        ++frames;
-    }
+// One frame of the game, folded into the run's digest.
+void StepAndFold(ww::Engine& engine, float delta, ww::app::RunTracker& run) {
+    engine.Step(delta);
+    run.digest.AddFrame();
+}
+
+int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::RunTracker& run) {
+    while (!engine.quitRequested() && (options.frames < 0 || run.digest.frames() < options.frames))
+        StepAndFold(engine, kFixedFrame, run);
     if (!engine.quitRequested()) engine.Quit();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("frames %d, game seconds %.2f, wall seconds %.3f, scene \"%s\"\n", frames,
-                double(ww::Time::time), wall, engine.scenes().activeSceneName().c_str());
     return 0;
 }
 
@@ -57,7 +57,8 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options) {
 constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) is not played as a leap
 
 // Real-time frames until the player closes the window (or --frames are done).
-int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBackend& window) {
+int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBackend& window,
+              ww::app::RunTracker& run) {
     using Clock = std::chrono::steady_clock;
     ww::GameView view;
     auto last = Clock::now();
@@ -70,7 +71,7 @@ int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBac
         last = now;
         window.BeginFrame();
         view.HandlePointer(window);
-        engine.Step(delta);
+        StepAndFold(engine, delta, run);
         view.Draw(window);
         window.EndFrame();
         ++frames;
@@ -83,12 +84,13 @@ int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBac
 
 // The window when there is a display; without one, only a run with a frame
 // count can go on headless (an endless headless run could never be quit).
-int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options) {
+int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options,
+                            ww::app::RunTracker& run) {
     std::string why;
-    if (auto window = ww::WindowBackend::Open(why)) return RunWindow(engine, options, *window);
+    if (auto window = ww::WindowBackend::Open(why)) return RunWindow(engine, options, *window, run);
     if (options.frames >= 0) {
         ww::Log::Warning("no window (" + why + "); playing the frames headless");
-        return RunHeadless(engine, options);
+        return RunHeadless(engine, options, run);
     }
     std::fprintf(stderr, "wallwatch: no window (%s); use --headless to play without one\n",
                  why.c_str());
@@ -115,22 +117,28 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    ww::Random::InitState(options.seedGiven ? options.seed : std::random_device{}());
+    ww::app::RunSettings settings;
+    if (!ww::app::ResolveRunSettings(options, settings)) return 2;
+    ww::Random::InitState(settings.seed);
     InstallServices(options);
     ww::RegisterClassWideState();
     int status = 0;
+    ww::app::RunTracker run(settings);
     {
         ww::Engine engine;
         ww::RegisterGameScenes(engine.scenes());
-        engine.scenes().LoadScene(StartScene(options, engine.scenes()));
+        ww::app::StartInput(options, settings);
+        engine.scenes().LoadScene(StartScene(settings.level, engine.scenes()));
 #if WALLWATCH_HAS_WINDOW
-        status = options.headless ? RunHeadless(engine, options)
-                                  : RunWithWindowOrHeadless(engine, options);
+        status = options.headless ? RunHeadless(engine, options, run)
+                                  : RunWithWindowOrHeadless(engine, options, run);
 #else
         if (!options.headless)
             ww::Log::Warning("the window is not available in this build; playing headless");
-        status = RunHeadless(engine, options);
+        status = RunHeadless(engine, options, run);
 #endif
+        if (status == 0) run.Finish(engine, options.jsonReport);  // a run that never began has none
+        if (!ww::app::FinishInput(options) && status == 0) status = 1;
     }
     ww::Services::ResetToDefaults();
     return status;

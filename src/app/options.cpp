@@ -22,6 +22,10 @@ std::string UsageText() {
            "  --seed S           seed the game's randomness (same seed, same battle)\n"
            "  --data-dir DIR     keep the save file in DIR\n"
            "                     (default: $XDG_DATA_HOME/wallwatch or ~/.local/share/wallwatch)\n"
+           "  --record FILE      write every frame's input to FILE (a journal, with the seed\n"
+           "                     and the start level)\n"
+           "  --replay FILE      play the journal FILE back with its seed and start level\n"
+           "  --report json      print the run report as one JSON object on stdout\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -59,6 +63,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             const std::string* v = value("--data-dir");
             if (!v || v->empty()) return fail("--data-dir needs a folder");
             o.dataDir = *v;
+        } else if (a == "--record" || a == "--replay") {
+            const std::string* v = value(a.c_str());
+            if (!v || v->empty()) return fail(a + " needs a file");
+            (a == "--record" ? o.recordPath : o.replayPath) = *v;
+        } else if (a == "--report") {
+            const std::string* v = value("--report");
+            if (!v || *v != "json") return fail("--report needs a format: json");
+            o.jsonReport = true;
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -14,8 +14,11 @@ struct Options {
     int frames = -1;  // headless: frames to run; -1 runs until the game quits
     std::uint32_t seed = 0;
     bool seedGiven = false;
-    int level = -1;       // start in "Level N" instead of the main menu
-    std::string dataDir;  // where the save file lives
+    int level = -1;           // start in "Level N" instead of the main menu
+    std::string dataDir;      // where the save file lives
+    std::string recordPath;   // write the run's input journal here
+    std::string replayPath;   // play this input journal back
+    bool jsonReport = false;  // print the run report as one JSON object on stdout
 };
 
 struct ParseResult {

@@ -6,8 +6,9 @@
 namespace ww::test {
 
 struct RunResult {
-    int status = -1;     // exit status, -1 when it did not exit normally
-    std::string output;  // stdout and stderr together
+    int status = -1;             // exit status, -1 when it did not exit normally
+    std::string output;          // stdout, then stderr
+    std::string standardOutput;  // stdout alone (reports; logs go to stderr)
 };
 
 // `prefix` goes before the program (a virtual display, a cleared environment).

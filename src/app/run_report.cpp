@@ -1,0 +1,73 @@
+#include "app/run_report.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/input/input_system.h"
+
+namespace ww::app {
+
+bool ResolveRunSettings(const Options& options, RunSettings& settings) {
+    settings.seed = options.seedGiven ? options.seed : std::random_device{}();
+    settings.level = options.level;
+    if (options.replayPath.empty()) return true;
+    std::string error;
+    if (!InputJournal::Load(options.replayPath, settings.replay, error)) {
+        std::fprintf(stderr, "wallwatch: cannot replay: %s\n", error.c_str());
+        return false;
+    }
+    settings.replaying = true;
+    // The journal's run is the one to play again: its seed and start scene win.
+    if (settings.replay.seed) {
+        if (options.seedGiven && options.seed != *settings.replay.seed)
+            Log::Warning("--seed ignored: the journal was recorded with seed " +
+                         std::to_string(*settings.replay.seed));
+        settings.seed = *settings.replay.seed;
+    }
+    if (settings.replay.startLevel) settings.level = *settings.replay.startLevel;
+    return true;
+}
+
+void StartInput(const Options& options, const RunSettings& settings) {
+    InputSystem& input = InputSystem::Get();
+    if (settings.replaying) input.Replay(settings.replay);
+    if (!options.recordPath.empty()) {
+        input.StartRecording(options.recordPath);
+        input.SetRecordedRun(settings.seed, settings.level);
+    }
+}
+
+bool FinishInput(const Options& options) {
+    if (options.recordPath.empty()) return true;
+    InputSystem* input = InputSystem::Find();
+    return input && input->StopRecording();
+}
+
+RunTracker::RunTracker(const RunSettings& settings)
+    : settings_(settings), began_(std::chrono::steady_clock::now()) {}
+
+void RunTracker::Finish(Engine& engine, bool json) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+    if (!json) {
+        std::printf("frames %d, game seconds %.2f, wall seconds %.3f, scene \"%s\", digest %s\n",
+                    digest.frames(), double(Time::time), wall,
+                    engine.scenes().activeSceneName().c_str(), digest.hex().c_str());
+        return;
+    }
+    nlohmann::ordered_json report = {
+        {"level", settings_.level},
+        {"seed", settings_.seed},
+        {"frames", digest.frames()},
+        {"game_seconds", Time::time},
+        {"wall_seconds", wall},
+        {"digest", digest.hex()},
+        {"outcome", RunOutcomeName(digest.outcome())},
+    };
+    std::printf("%s\n", report.dump().c_str());
+}
+
+}  // namespace ww::app

@@ -1,0 +1,56 @@
+#pragma once
+// A run of the program from start to end: which seed and start level it
+// plays (the flags', or a replayed journal's), its input journal, and the
+// report printed when it ends: a line for people, or with --report json one
+// JSON object on stdout (logs stay on stderr):
+//
+//   {"level":1,"seed":7,"frames":600,"game_seconds":10.0,"wall_seconds":0.4,
+//    "digest":"3f2a...","outcome":"unfinished"}
+//
+// level is -1 for a run that started in the main menu; outcome is
+// "victory", "defeat" or "unfinished" (no battle ended).
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "app/options.h"
+#include "battle/battle_digest.h"
+#include "platform/input/input_journal.h"
+
+namespace ww {
+class Engine;
+}
+
+namespace ww::app {
+
+struct RunSettings {
+    std::uint32_t seed = 0;
+    int level = -1;  // the start scene: -1 the main menu, 0 the tutorial, N "Level N"
+    bool replaying = false;
+    InputJournal replay;
+};
+
+// Fills the settings from the flags and the journal to replay; false (with
+// the reason on stderr) when that journal cannot be read.
+bool ResolveRunSettings(const Options& options, RunSettings& settings);
+
+// Attaches the replayed journal and starts the recording, once the engine
+// exists. FinishInput saves the recording; false when it could not be written.
+void StartInput(const Options& options, const RunSettings& settings);
+bool FinishInput(const Options& options);
+
+class RunTracker {
+public:
+    explicit RunTracker(const RunSettings& settings);
+
+    BattleDigest digest;  // folded after every frame
+
+    // Prints the report: a line, or the JSON object.
+    void Finish(Engine& engine, bool json);
+
+private:
+    RunSettings settings_;
+    std::chrono::steady_clock::time_point began_;
+};
+
+}  // namespace ww::app
