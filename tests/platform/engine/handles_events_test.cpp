@@ -143,7 +143,7 @@ TEST(RandomRanges, IntegerRangesExcludeTheUpperBoundFloatRangesIncludeIt) {
     Random::InitState(99);
     int a = Random::Range(0, 1000000);
     Random::InitState(99);
-    EXPECT_EQ(Random::Range(0, 1000000), a);                           // same seed, same game
+    EXPECT_EQ(Random::Range(0, 1000000), a);                    // same seed, same game
     EXPECT_LT(Random::Range(INT32_MIN, INT32_MAX), INT32_MAX);  // the widest span: no overflow
 }
 
