@@ -1,7 +1,7 @@
 #pragma once
 // The air strike of a battle: the player's stored count of strikes and the
 // strike area, taken from the navigation mesh's area-4 triangles when the
-// battle starts. The salvo itself and the offer of a free strike come with the
+// TODO(airstrike): battle starts. The salvo itself and the offer of a free strike come with the
 // air-strike work; only their entry points exist so far.
 #include <string>
 #include <vector>
@@ -36,8 +36,12 @@ public:
     static bool IsPointOverStrikeArea(const Vec3& p);
     Vec3 GetRandomPointInsideArea(float height) const;
 
-    Routine AirstrikeRotine() { co_return; }     // the salvo comes with the air strike
-    Routine ShowAirStrikePopup() { co_return; }  // the offer comes with the air strike
+    Routine AirstrikeRotine() {
+        co_return;
+    }  // TODO(airstrike): the salvo comes with the air strike
+    Routine ShowAirStrikePopup() {
+        co_return;
+    }  // TODO(airstrike): the offer comes with the air strike
 
     void Awake() override;
     void Start() override;

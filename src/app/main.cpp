@@ -8,8 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "airstrike/triangule.h"
 #include "app/options.h"
 #include "app/run_report.h"
+#include "common/physics_layers.h"
+#include "common/tags.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -54,13 +57,18 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::Ru
 }
 
 #if WALLWATCH_HAS_WINDOW
+// What the window colours apart, in the game's own terms.
+ww::SceneLegend GameLegend() {
+    return {ww::tags::kGround, ww::tags::kWall, ww::layers::kEnemies, ww::kStrikeNavArea};
+}
+
 constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) is not played as a leap
 
 // Real-time frames until the player closes the window (or --frames are done).
 int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBackend& window,
               ww::app::RunTracker& run) {
     using Clock = std::chrono::steady_clock;
-    ww::GameView view;
+    ww::GameView view(GameLegend());
     auto last = Clock::now();
     int frames = 0;
     while (!engine.quitRequested() && (options.frames < 0 || frames < options.frames)) {

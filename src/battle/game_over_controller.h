@@ -1,6 +1,6 @@
 #pragma once
 // Builds the end-of-battle screens. Only what the battle controller calls
-// exists so far; the screens and their rewards come with the battle end.
+// TODO(battle-end): exists so far; the screens and their rewards come with the battle end.
 #include "platform/engine/component.h"
 
 namespace ww {
@@ -16,8 +16,8 @@ public:
         if (instance == this) instance = nullptr;
     }
 
-    void BuildGameOverUI_Victory() {}  // the victory screen comes later
-    void BuildGameOverUI_Lost() {}     // the defeat screen comes later
+    void BuildGameOverUI_Victory() {}  // TODO(battle-end): the victory screen comes later
+    void BuildGameOverUI_Lost() {}     // TODO(battle-end): the defeat screen comes later
 };
 
 }  // namespace ww

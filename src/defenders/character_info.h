@@ -1,11 +1,16 @@
 #pragma once
-// The card of a buyable troop (a data asset). Only the field the battle
-// controller reads exists so far; the rest of the card comes with the
-// stationary troops.
+// The card of a buyable troop (a data asset).
+// TODO(defenders): only the pricing fields the ground-troop buttons read
+// exist so far; names, pictures, templates and levels come with the troops.
+#include "economy/price.h"
+
 namespace ww {
 
 struct CharacterInfo {
-    bool increasePrice = false;  // a ground troop's price rises with each purchase
+    Price price;                   // what one costs before any increase
+    bool increasePrice = false;    // a ground troop's price rises with each purchase
+    float incresePriceAmount = 1;  // the factor of each rise
+    bool hasLimit = false;         // only so many per battle
 };
 
 }  // namespace ww

@@ -1,6 +1,6 @@
 #pragma once
 // Base of the troops that stand on build locations. Only what the range
-// indicator reads exists so far; aiming and shooting come with the troops.
+// TODO(defenders): indicator reads exists so far; aiming and shooting come with the troops.
 #include "platform/engine/component.h"
 
 namespace ww {

@@ -3,7 +3,7 @@
 // the scene (main menu: one per level island, in level order).
 //
 // Only the index bookkeeping lives here so far; the glide itself, the battle
-// viewpoints and the keyboard stepping come with the camera work.
+// TODO(camera): viewpoints and the keyboard stepping come with the camera work.
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -16,10 +16,10 @@ public:
 
     int positionIndex = 0;
 
-    // Makes `index` the current position (the glide to it is not built yet).
+    // TODO(camera): Makes `index` the current position (the glide to it is not built yet).
     void GoToPosition(int index);
 
-    // The battle's viewpoints; the glides come with the camera work.
+    // TODO(camera): The battle's viewpoints; the glides come with the camera work.
     void GoToPlayingPosition() {}
     void GoToBuildingPosition(bool /*isGround*/) {}
     void ReturnToPosition() {}

@@ -3,7 +3,7 @@
 // state, the play button.
 //
 // Only its publication and the label refresh the level keeper calls are here
-// so far; the labels, music and buttons come with the menu work.
+// TODO(menu): so far; the labels, music and buttons come with the menu work.
 #include "platform/engine/component.h"
 
 namespace ww {

@@ -1,6 +1,6 @@
 #pragma once
 // An enemy unit. Only the operations the battle controller calls exist so far;
-// targeting, re-planning and death come with the enemy behaviour.
+// TODO(units): targeting, re-planning and death come with the enemy behaviour.
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "units/basic_ai.h"
@@ -16,11 +16,11 @@ public:
     Vec3 targetAreaPositon{0, 0, 0};
     bool isRetarded = false;  // has passed an area: prefers walls from now on
 
-    void Die(bool /*earnCoins*/) override {}         // death and payout come later
-    void DesativarInimigo() {}                       // leaving without payout comes later
-    void SetState_Idle() {}                          // standing still comes later
-    void CalculateState(bool /*checkIfIsStuck*/) {}  // re-planning comes later
-    // Whether the current target is the village; target tracking comes later.
+    void Die(bool /*earnCoins*/) override {}  // TODO(units): death and payout come later
+    void DesativarInimigo() {}                // TODO(units): leaving without payout comes later
+    void SetState_Idle() {}                   // TODO(units): standing still comes later
+    void CalculateState(bool /*checkIfIsStuck*/) {}  // TODO(units): re-planning comes later
+    // TODO(units): Whether the current target is the village; target tracking comes later.
     virtual bool IsGoingToVillage() const { return false; }
 };
 

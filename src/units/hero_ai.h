@@ -1,5 +1,5 @@
 #pragma once
-// The hero ground troop. Its behaviour comes with the heroes and scarecrows;
+// TODO(units): The hero ground troop. Its behaviour comes with the heroes and scarecrows;
 // the battle controller only pauses and resumes it through BasicAI.
 #include "units/basic_ai.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Emits the enemies wave by wave. The waves themselves come with the spawner
+// TODO(waves): Emits the enemies wave by wave. The waves themselves come with the spawner
 // behaviour; the battle controller only starts it.
 #include "platform/engine/component.h"
 
@@ -14,7 +14,8 @@ public:
         if (instance == this) instance = nullptr;
     }
 
-    void StartBattle() {}  // starting the wave routine comes with the spawner behaviour
+    void StartBattle() {
+    }  // TODO(waves): starting the wave routine comes with the spawner behaviour
 };
 
 }  // namespace ww

@@ -221,16 +221,20 @@ TEST_F(GameControllerTest, AFailingGroundExitHandlerIsLoggedAndPassedOn) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "marker broke"));
 }
 
-TEST_F(GameControllerTest, ConfirmingAGroundTroopCountsAPurchaseOnlyForRisingPrices) {
+TEST_F(GameControllerTest, ConfirmingAGroundTroopChargesItsPriceAndRaisesOnlyRisingOnes) {
     struct Case {
         bool increasePrice;
         int timesBrought;
+        int coinsAfter;  // of kStartingCoins (175), after one troop at 100
+        int nextPrice;
     };
-    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+    for (const Case c : {Case{true, 1, 75, 150}, Case{false, 0, 75, 100}}) {
         StartPlaying();
         controller->SwitchToBuildMode(true);
         CharacterInfo info;
+        info.price = Price(GameCurrency::COINS, 100);
         info.increasePrice = c.increasePrice;
+        info.incresePriceAmount = 1.5f;
         auto* button = GameObject::Create("Buy scarecrow")->AddComponent<BuyGroundTroopButton>();
         button->character = &info;
         controller->substate = GC::BUILDING_CHOOSING_GROUND_TROOP;
@@ -242,13 +246,30 @@ TEST_F(GameControllerTest, ConfirmingAGroundTroopCountsAPurchaseOnlyForRisingPri
 
         controller->Back_BuildMode_PlaceGround(true);
         EXPECT_EQ(placed, 1);
+        EXPECT_EQ(GameCurrency::totalCoins, c.coinsAfter);
         EXPECT_EQ(button->timesBrought, c.timesBrought);
+        EXPECT_EQ(button->GetPrice().cost, c.nextPrice);
         EXPECT_EQ(controller->substate, GC::BUILDING_MAIN);
         EXPECT_FALSE(controller->spawnedGroundCharacter);
         EXPECT_FALSE(controller->buttonBuyCharacter);
         EXPECT_EQ(controller->spawnedInfo, nullptr);
-        controller->buttonBuyCharacter = nullptr;
     }
+}
+
+TEST_F(GameControllerTest, ARisingPriceGrowsGeometricallyAndIsTruncatedOnce) {
+    CharacterInfo info;
+    info.price = Price(GameCurrency::COINS, 100);
+    info.increasePrice = true;
+    info.incresePriceAmount = 1.5f;
+    auto* button = GameObject::Create("Buy spikes")->AddComponent<BuyGroundTroopButton>();
+    button->character = &info;
+    std::vector<int> prices;
+    for (int bought = 0; bought < 4; ++bought) {
+        button->timesBrought = bought;
+        button->UpdateProductPrice();
+        prices.push_back(button->GetPrice().cost);
+    }
+    EXPECT_EQ(prices, (std::vector<int>{100, 150, 225, 337}));
 }
 
 TEST_F(GameControllerTest, CancellingAGroundTroopRaisesNothingAndClearsTheGhost) {

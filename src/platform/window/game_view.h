@@ -4,6 +4,8 @@
 // UI model, drawn from the scene camera; the window's input source attached
 // to the input system, with the widgets drawn last frame telling which
 // pointer events land on the UI.
+#include <utility>
+
 #include "platform/engine/event.h"
 #include "platform/window/draw_batch.h"
 #include "platform/window/gl_renderer.h"
@@ -17,7 +19,7 @@ class WindowBackend;
 
 class GameView {
 public:
-    GameView() = default;
+    explicit GameView(SceneLegend legend = {}) : geometry_(std::move(legend)) {}
     ~GameView();
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;

@@ -8,8 +8,6 @@
 namespace ww {
 namespace {
 
-constexpr int kEnemyLayer = 10;
-constexpr int kStrikeArea = 4;
 constexpr float kNavMeshLift = 0.04f;  // keeps the walkable overlay above the ground it lies on
 
 Color MeshColor(const Material* material) {
@@ -20,12 +18,15 @@ Color MeshColor(const Material* material) {
     return {0.8f, 0.8f, 0.8f, 1};
 }
 
-Color ColliderColor(const Collider& collider) {
+Color ColliderColor(const Collider& collider, const SceneLegend& legend) {
     const GameObject& object = *collider.gameObject();
     if (collider.isTrigger) return {0.5f, 0.75f, 1.0f, 0.18f};
-    if (object.CompareTag("Ground")) return {0.36f, 0.6f, 0.3f, 1};
-    if (object.CompareTag("Wall")) return {0.58f, 0.58f, 0.6f, 1};
-    if (object.layer() == kEnemyLayer) return {0.82f, 0.2f, 0.18f, 1};
+    if (!legend.groundTag.empty() && object.CompareTag(legend.groundTag))
+        return {0.36f, 0.6f, 0.3f, 1};
+    if (!legend.wallTag.empty() && object.CompareTag(legend.wallTag))
+        return {0.58f, 0.58f, 0.6f, 1};
+    if (legend.enemyLayer >= 0 && object.layer() == legend.enemyLayer)
+        return {0.82f, 0.2f, 0.18f, 1};
     return {0.78f, 0.7f, 0.52f, 1};
 }
 
@@ -55,10 +56,10 @@ void AppendMeshes(DrawBatch& batch) {
     }
 }
 
-void AppendColliders(DrawBatch& batch) {
+void AppendColliders(DrawBatch& batch, const SceneLegend& legend) {
     for (Collider* collider : FindObjectsOfType<Collider>()) {
         if (!collider->enabled() || DrawnByMesh(*collider->gameObject())) continue;
-        AppendShape(batch, collider->worldShape(), ColliderColor(*collider));
+        AppendShape(batch, collider->worldShape(), ColliderColor(*collider, legend));
     }
 }
 
@@ -84,7 +85,7 @@ void NavMeshOverlay::Rebuild(const NavigationSystem& navigation) {
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         int area = t / 3 < mesh.areas.size() ? mesh.areas[t / 3] : 0;
         Vec4 color =
-            area == kStrikeArea ? Vec4{0.72f, 0.52f, 0.3f, 1} : Vec4{0.45f, 0.5f, 0.56f, 1};
+            area == highlightedArea_ ? Vec4{0.72f, 0.52f, 0.3f, 1} : Vec4{0.45f, 0.5f, 0.56f, 1};
         for (int k = 0; k < 3; ++k) {
             int i = mesh.indices[t + k];
             if (i < 0 || i >= count) break;
@@ -97,7 +98,7 @@ void NavMeshOverlay::Rebuild(const NavigationSystem& navigation) {
 void SceneGeometry::Collect(DrawBatch& batch) {
     batch.Clear();
     AppendMeshes(batch);
-    AppendColliders(batch);
+    AppendColliders(batch, legend_);
     navMesh_.AppendTo(batch);
 }
 

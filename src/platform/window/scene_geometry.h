@@ -3,6 +3,8 @@
 // enabled collider as a shaded volume, and the walkable triangles of the
 // navigation mesh.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/draw_batch.h"
@@ -15,6 +17,7 @@ class NavigationSystem;
 // tile, so the triangles are kept until the mesh changes.
 class NavMeshOverlay {
 public:
+    explicit NavMeshOverlay(int highlightedArea = -1) : highlightedArea_(highlightedArea) {}
     void AppendTo(DrawBatch& batch);
 
 private:
@@ -23,10 +26,23 @@ private:
     const NavigationSystem* system_ = nullptr;
     std::uint64_t version_ = 0;
     std::vector<ColoredVertex> triangles_;
+    int highlightedArea_;
+};
+
+// Which of the game's objects the window tells apart by colour. The window
+// knows no game rules: the program fills this from the game's own layers,
+// tags and navigation areas.
+struct SceneLegend {
+    std::string groundTag;
+    std::string wallTag;
+    int enemyLayer = -1;
+    int strikeNavArea = -1;  // the walkable area drawn in the strike colour
 };
 
 class SceneGeometry {
 public:
+    explicit SceneGeometry(SceneLegend legend = {}) : legend_(std::move(legend)) {}
+
     // Refills `batch` from the current engine's scene.
     void Collect(DrawBatch& batch);
     // The direction sunlight travels: the first active Light's forward, or a
@@ -34,7 +50,8 @@ public:
     static Vec3 SunDirection();
 
 private:
-    NavMeshOverlay navMesh_;
+    SceneLegend legend_;
+    NavMeshOverlay navMesh_{legend_.strikeNavArea};
 };
 
 }  // namespace ww
