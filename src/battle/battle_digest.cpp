@@ -52,8 +52,8 @@ void BattleDigest::AddFrame() {
         Fold(at.y);
         Fold(at.z);
     }
-    int lives = VillageLifesController::instance ? VillageLifesController::instance->currentLifes
-                                                 : -1;
+    int lives =
+        VillageLifesController::instance ? VillageLifesController::instance->currentLifes : -1;
     Fold(lives);
     Fold(GameCurrency::totalCoins);
     Fold(GameCurrency::totalDiamonts);
