@@ -17,6 +17,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/input/input_system.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/services.h"
 #include "scenes/class_wide_state.h"
@@ -43,8 +44,13 @@ std::string StartScene(int level, ww::SceneManager& scenes) {
     return ww::kMainMenuScene;
 }
 
-// One frame of the game, folded into the run's digest.
-void StepAndFold(ww::Engine& engine, float delta, ww::app::RunTracker& run) {
+// One frame of the game, folded into the run's digest. A replay steps the
+// recorded frame's length; a recording keeps every length that is not the
+// fixed step, which a headless replay takes when nothing is recorded.
+void StepAndFold(ww::Engine& engine, float liveDelta, ww::app::RunTracker& run) {
+    float delta = run.settings().FrameTime(engine.frameIndex() + 1, liveDelta);
+    if (delta != kFixedFrame)
+        if (ww::InputSystem* input = ww::InputSystem::Find()) input->RecordFrameTime(delta);
     engine.Step(delta);
     run.digest.AddFrame();
 }

@@ -21,6 +21,7 @@ bool ResolveRunSettings(const Options& options, RunSettings& settings) {
         return false;
     }
     settings.replaying = true;
+    settings.replayFrameTimes = settings.replay.FrameTimes();
     // The journal's run is the one to play again: its seed and start scene win.
     if (settings.replay.seed) {
         if (options.seedGiven && options.seed != *settings.replay.seed)
@@ -30,6 +31,11 @@ bool ResolveRunSettings(const Options& options, RunSettings& settings) {
     }
     if (settings.replay.startLevel) settings.level = *settings.replay.startLevel;
     return true;
+}
+
+float RunSettings::FrameTime(int frame, float live) const {
+    auto recorded = replayFrameTimes.find(frame);
+    return recorded == replayFrameTimes.end() ? live : recorded->second;
 }
 
 void StartInput(const Options& options, const RunSettings& settings) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "app/options.h"
 #include "battle/battle_digest.h"
@@ -28,6 +29,11 @@ struct RunSettings {
     int level = -1;  // the start scene: -1 the main menu, 0 the tutorial, N "Level N"
     bool replaying = false;
     InputJournal replay;
+    std::unordered_map<int, float> replayFrameTimes;  // the recorded frames' real lengths
+
+    // The length to step frame `frame` by: the recorded one when replaying a
+    // journal that has it, else `live` (the clock's, or the fixed step).
+    float FrameTime(int frame, float live) const;
 };
 
 // Fills the settings from the flags and the journal to replay; false (with
@@ -36,6 +42,8 @@ bool ResolveRunSettings(const Options& options, RunSettings& settings);
 
 // Attaches the replayed journal and starts the recording, once the engine
 // exists. FinishInput saves the recording; false when it could not be written.
+// A recording keeps every frame's length that was not the fixed headless
+// step, so a window session replays headless frame for frame.
 void StartInput(const Options& options, const RunSettings& settings);
 bool FinishInput(const Options& options);
 
@@ -44,6 +52,7 @@ public:
     explicit RunTracker(const RunSettings& settings);
 
     BattleDigest digest;  // folded after every frame
+    const RunSettings& settings() const { return settings_; }
 
     // Prints the report: a line, or the JSON object.
     void Finish(Engine& engine, bool json);

@@ -88,6 +88,22 @@ TEST(InputJournal, ARecordedRunReplaysToTheSameDigest) {
     EXPECT_NE(text.find("200 widget \"Battle UI/Game/Speed\""), std::string::npos) << text;
 }
 
+// A window session steps by the real clock; its journal keeps each frame's
+// length, and a headless replay steps by those lengths, not the fixed step.
+TEST(InputJournal, AReplayStepsTheRecordedFrameLengths) {
+    JournalFolder folder;
+    std::string text = "wallwatch-input 1\nrun seed 3 level 1\n";
+    for (int frame = 1; frame <= 60; ++frame) text += std::to_string(frame) + " frametime 0.05\n";
+    const std::string window = folder.Write("window.txt", text);
+    nlohmann::json first =
+        Report(RunProgram("--headless --frames 120 --report json --replay " + window));
+    nlohmann::json second =
+        Report(RunProgram("--headless --frames 120 --report json --replay " + window));
+    // 60 frames of 0.05 s, then 60 of the fixed 1/60 s, at normal speed.
+    EXPECT_NEAR(first["game_seconds"].get<double>(), 60 * 0.05 + 1.0, 1e-3);
+    EXPECT_EQ(first["digest"], second["digest"]);
+}
+
 TEST(InputJournal, TwoHeadlessRunsOfOneSeedGiveOneDigest) {
     const std::string args = "--headless --level 1 --seed 21 --frames 300 --report json";
     EXPECT_EQ(Report(RunProgram(args))["digest"], Report(RunProgram(args))["digest"]);

@@ -96,6 +96,12 @@ InputEvent InputEvent::DeviceConnected(Device device, bool connected) {
     e.value = connected ? 1.f : 0.f;
     return e;
 }
+InputEvent InputEvent::FrameDuration(float seconds) {
+    InputEvent e;
+    e.kind = Kind::FrameTime;
+    e.value = seconds;
+    return e;
+}
 InputEvent InputEvent::Widget(std::string path, std::string argument) {
     InputEvent e;
     e.kind = Kind::WidgetActivated;
@@ -162,6 +168,13 @@ void InputJournal::Add(InputEvent event) {
     events.push_back(std::move(event));
 }
 
+std::unordered_map<int, float> InputJournal::FrameTimes() const {
+    std::unordered_map<int, float> times;
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::FrameTime) times[e.frame] = e.value;
+    return times;
+}
+
 namespace {
 
 std::string Number(float v) {
@@ -224,6 +237,8 @@ std::string InputJournal::LineOf(const InputEvent& e) {
             line += "widget " + Quoted(e.path);
             if (!e.argument.empty()) line += ' ' + Quoted(e.argument);
             return line;
+        case Kind::FrameTime:
+            return line + "frametime " + Number(e.value);
         default:
             return line + "?";
     }
@@ -484,6 +499,13 @@ bool ReadEvent(LineReader& r, InputEvent& e) {
         e.kind = Kind::DeviceChanged;
         e.device = *device;
         e.value = state == "on" ? 1.f : 0.f;
+        return r.End();
+    }
+    if (verb == "frametime") {
+        e.kind = Kind::FrameTime;
+        if (!r.Real("frame time", e.value)) return false;
+        if (!(e.value > 0) || e.value > 1)
+            return r.Fail("frame time " + Number(e.value) + " is not above 0 and at most 1 second");
         return r.End();
     }
     if (verb == "widget") {

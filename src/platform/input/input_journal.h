@@ -26,6 +26,7 @@
 //   61 axis leftx -0.5
 //   70 widget "Menu canvas/Levels/Play"
 //   71 widget "Options/Name field" "Ana \"the Bold\""
+//   72 frametime 0.0171234            (the real length of a window frame)
 //
 // Positions are screen pixels with the origin at the bottom-left (input.h).
 // A trailing `ui` marks a pointer event as over a user-interface element.
@@ -34,6 +35,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -55,6 +57,7 @@ struct InputEvent {
         ScreenChanged,    // width and height in position, dpi in value
         DeviceChanged,    // device connected (value 1) or gone (value 0)
         WidgetActivated,  // the player operated the widget at `path` (see pointer_events.h)
+        FrameTime,        // the frame lasted `value` real seconds (window runs; not input)
     };
     enum class Device { Mouse, Touch, Controller };
 
@@ -93,6 +96,7 @@ struct InputEvent {
     static InputEvent ScreenSize(int width, int height, float dpi);
     static InputEvent DeviceConnected(Device device, bool connected);
     static InputEvent Widget(std::string path, std::string argument = {});
+    static InputEvent FrameDuration(float seconds);
 };
 
 // The names used in journal files ("space", "left", "start", "leftx").
@@ -114,6 +118,9 @@ public:
 
     // Appends an event; a frame earlier than the last one is moved up to it.
     void Add(InputEvent event);
+    // The recorded length of each frame that has one (window runs step by the
+    // real clock; replaying those lengths replays the same game headless).
+    std::unordered_map<int, float> FrameTimes() const;
     bool empty() const { return events.empty(); }
 
     // One line per event, the format line first.

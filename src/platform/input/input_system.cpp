@@ -51,6 +51,13 @@ void InputSystem::StartRecording(std::string path) {
     recording_ = true;
 }
 
+void InputSystem::RecordFrameTime(float seconds) {
+    if (!recording_) return;
+    InputEvent e = InputEvent::FrameDuration(seconds);
+    e.frame = Engine::current().frameIndex() + 1;
+    journal_.Add(e);
+}
+
 bool InputSystem::StopRecording() {
     if (!recording_) return true;
     recording_ = false;

@@ -51,6 +51,9 @@ public:
     // file could not be written.
     bool StopRecording();
     bool recording() const { return recording_; }
+    // Keeps the real length of the frame about to run, while recording, so a
+    // replay can step the same frames (the window steps by the real clock).
+    void RecordFrameTime(float seconds);
     // Names the run being recorded (its seed and start level) in the journal.
     void SetRecordedRun(std::uint32_t seed, int startLevel) {
         journal_.seed = seed;
@@ -63,9 +66,9 @@ public:
     // still drained every frame but their events are dropped, so that live
     // input cannot disturb the replay; afterwards they are heard again.
     // replaying() is true from here to the end of the frame of the last event.
-    // TODO(input): the journal keeps no frame durations, so a session played
-    // at the window's real-time steps replays the same only when stepped with
-    // the same durations (headless replays of headless runs are exact).
+    // The journal's frame times (RecordFrameTime) are not applied here: the
+    // caller steps the engine, so it steps each frame by its recorded length
+    // (InputJournal::FrameTimes).
     void Replay(const InputJournal& journal);
     // Loads a journal file and replays it; false (logged) when it cannot be read.
     bool ReplayFile(const std::string& path);

@@ -42,6 +42,7 @@ InputJournal EveryKind() {
         At(10, InputEvent::Widget("Menu canvas/Levels/Play")),
         At(10, InputEvent::Widget("Options/Name \"field\"", "Ana \\ \"the Bold\"\nsecond line")),
         At(10, InputEvent::Widget("Options/Volume", "0.5")),
+        At(11, InputEvent::FrameDuration(0.0171234f)),
     };
     return j;
 }
@@ -77,6 +78,7 @@ TEST(InputJournal, LinesAreWrittenToBeRead) {
          "12 device touch on"},
         {At(70, InputEvent::Widget("Menu/Play")), "70 widget \"Menu/Play\""},
         {At(71, InputEvent::Widget("Name", "say \"hi\"")), "71 widget \"Name\" \"say \\\"hi\\\"\""},
+        {At(72, InputEvent::FrameDuration(0.02f)), "72 frametime 0.02"},
     };
     for (const Case& c : cases) EXPECT_EQ(InputJournal::LineOf(c.event), c.line);
     EXPECT_EQ(InputJournal().ToText(), "wallwatch-input 1\n");
@@ -141,6 +143,12 @@ TEST(InputJournal, DamagedInputNamesTheFileTheLineAndTheProblem) {
         {"5 widget \"Play", "j:2: a string is not closed (missing \")"},
         {"5 widget \"Pl\\ay\"", "j:2: unknown escape \\a in a string"},
         {"5 widget \"Play\" \"1\" \"2\"", "j:2: unexpected '2' after the event"},
+        {"5 frametime 0", "j:2: frame time 0 is not above 0 and at most 1 second"},
+        {"5 frametime 2.5", "j:2: frame time 2.5 is not above 0 and at most 1 second"},
+        {"run seed 1 seed 2",
+         "j:2: run: 'seed' is unknown or given twice (expected seed and level)"},
+        {"run level -2", "j:2: run: level '-2' is not -1 (the menu) or a level number"},
+        {"5 key down a\nrun seed 3", "j:3: the run line must come before the events"},
         {"5 key down a\n\n# fine\n4 key up a",
          "j:5: frame 4 comes after frame 5: frames never go backwards"},
     };
