@@ -175,12 +175,16 @@ std::unordered_map<int, float> InputJournal::FrameTimes() const {
     return times;
 }
 
-namespace {
-
-std::string Number(float v) {
+std::string JournalNumber(float v) {
     std::array<char, 32> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
     return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+namespace {
+
+std::string Number(float v) {
+    return JournalNumber(v);
 }
 
 std::string Quoted(const std::string& s) {

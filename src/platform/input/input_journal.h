@@ -99,6 +99,10 @@ struct InputEvent {
     static InputEvent FrameDuration(float seconds);
 };
 
+// A number as journal files write it: the shortest text that reads back as
+// the same float.
+std::string JournalNumber(float value);
+
 // The names used in journal files ("space", "left", "start", "leftx").
 std::string_view KeyName(Key key);
 std::string_view ControllerButtonName(ControllerButton button);

@@ -3,10 +3,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include <array>
-#include <charconv>
-
 #include "platform/input/input.h"
+#include "platform/input/input_journal.h"
 #include "platform/input/input_system.h"
 #include "platform/input/pointer_events.h"
 #include "platform/window/widget_painter.h"
@@ -28,12 +26,6 @@ Selectable* WidgetOf(const PointerTarget* target) {
 void Operate(const Component& widget, std::string argument = {}) {
     InputSystem::Get().Submit(
         InputEvent::Widget(PointerEvents::ObjectPath(*widget.gameObject()), std::move(argument)));
-}
-
-std::string Number(float v) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
 }
 
 // What one pointer did this frame.
@@ -122,7 +114,7 @@ void PointerInput::Press(const std::vector<PointerTarget>& targets, Vec2 point) 
 void PointerInput::DragSlider(Vec2 point) {
     auto* slider = dynamic_cast<Slider*>(pressed_.get());
     if (!slider) return;
-    std::string value = Number(SliderValueAt(*slider, pressedRect_, point.x));
+    std::string value = JournalNumber(SliderValueAt(*slider, pressedRect_, point.x));
     if (value == lastSlide_) return;
     lastSlide_ = value;
     Operate(*slider, value);
