@@ -69,6 +69,8 @@ void LanguageManager::OpenLocalXML(std::string language) {
     TableSource source = SourceOf(language);
     std::unique_ptr<LanguageReader> table = ReadTable(source);
     if (!table && source.block != kEnglish) {
+        // A missing, broken or block-less Portuguese file must not leave every label
+        // blank: English texts are still readable, and the player keeps their choice.
         LanguageResources::ReportOnce("texts: " + language + " unavailable, using English");
         table = ReadTable(SourceOf(kEnglish));
     }

@@ -11,7 +11,8 @@
 // The document element may have any name; of its children only the one named
 // after the language is read. Each element inside it is one text: attribute
 // "name" is the key, the inner text the value. The two characters '\' 'n' in a
-// value become a line break.
+// value become a line break. Bytes that are not valid UTF-8 never reach a
+// label: each bad sequence shows as U+FFFD, and the file and line are logged.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,5 +64,13 @@ private:
 
 // Every "\n" (backslash, n) in `value` replaced by a line break.
 std::string ExpandLineBreaks(std::string_view value);
+
+// `text` with each ill-formed UTF-8 sequence replaced by U+FFFD, one for each
+// maximal subpart, as the Unicode standard recommends and browsers do: a byte
+// that cannot start a character, or a started character cut short, is one
+// U+FFFD and decoding resumes at the byte that broke it. Overlong forms,
+// surrogates and code points above U+10FFFF are ill-formed. `firstBad`, when
+// given, receives the offset in `text` of the first bad byte (npos if none).
+std::string ReplaceInvalidUtf8(std::string_view text, std::size_t* firstBad = nullptr);
 
 }  // namespace ww

@@ -2,6 +2,7 @@
 
 #include "language_test_support.h"
 #include "platform/engine/engine.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "profile/flag_select_language.h"
 #include "profile/message.h"
@@ -66,6 +67,62 @@ TYPED_TEST(TranslatedLabelTest, AMissingKeyShowsNothingAndNamesTheKey) {
     this->Step();
     EXPECT_EQ(label->gameObject()->template GetComponent<Text>()->text, "");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"lvl99name\""));
+}
+
+TEST_F(LanguageLabelsTest, WithoutATextLabelTheObjectsTextMeshIsTranslated) {
+    WriteStandardTables();
+    LanguageManager* manager = CreateManager();
+    BuildScope* scope = new BuildScope;
+    GameObject* sign = GameObject::Create("Sign");
+    TextMesh* mesh = sign->AddComponent<TextMesh>();
+    mesh->text = "before";
+    TranslatedText* label = sign->AddComponent<TranslatedText>();
+    label->param = "two";
+    delete scope;
+    Step();
+    EXPECT_EQ(label->myTextMesh.get(), mesh);
+    EXPECT_EQ(mesh->text, "first\nsecond");
+
+    manager->OpenLocalXML("Portuguese");
+    EXPECT_EQ(mesh->text, "primeira\nsegunda");
+}
+
+TEST_F(LanguageLabelsTest, ATextLabelWinsOverATextMeshOnTheSameObject) {
+    WriteStandardTables();
+    CreateManager();
+    BuildScope* scope = new BuildScope;
+    GameObject* object = GameObject::Create("Both");
+    TextMesh* mesh = object->AddComponent<TextMesh>();
+    mesh->text = "mesh before";
+    Text* text = object->AddComponent<Text>();
+    text->text = "before";
+    object->AddComponent<TranslatedText>()->param = "yes";
+    delete scope;
+    Step();
+    EXPECT_EQ(text->text, "Yes");
+    EXPECT_EQ(mesh->text, "mesh before");
+}
+
+TEST_F(LanguageLabelsTest, ATextMeshWithoutATableKeepsItsText) {
+    WriteStandardTables();
+    struct Case {
+        const char* name;
+        bool manager;  // a live manager, its table dropped
+    } cases[] = {{"no manager", false}, {"no table", true}};
+    for (const auto& c : cases) {
+        LanguageManager* manager = c.manager ? CreateManager() : nullptr;
+        if (manager) manager->langReader.reset();
+        BuildScope* scope = new BuildScope;
+        GameObject* sign = GameObject::Create("Sign");
+        TextMesh* mesh = sign->AddComponent<TextMesh>();
+        mesh->text = "before";
+        sign->AddComponent<TranslatedText>()->param = "yes";
+        delete scope;
+        Step();
+        EXPECT_EQ(mesh->text, "before") << c.name;
+        if (manager) DestroyImmediate(manager->gameObject());
+        DestroyImmediate(sign);
+    }
 }
 
 TEST_F(LanguageLabelsTest, ADestroyedLabelNoLongerListens) {

@@ -209,6 +209,51 @@ TEST_F(LanguageManagerTest, AMissingPortugueseFileFallsBackToEnglishAndIsReporte
     EXPECT_EQ(mentions, 1);
 }
 
+TEST_F(LanguageManagerTest, AFileWithoutTheLanguagesBlockFallsBackToEnglish) {
+    struct Case {
+        const char* language;
+        std::vector<std::pair<std::string, test::TextEntries>> english;     // Lang/ENG
+        std::vector<std::pair<std::string, test::TextEntries>> portuguese;  // Lang/PT
+        const char* yes;                                                    // what the player reads
+        const char* missingBlock;
+    } cases[] = {
+        // PT.xml holds a copy of the English block only: English rather than blanks.
+        {"Portuguese",
+         {{"English", {{"yes", "Yes"}}}},
+         {{"English", {{"yes", "Yes?"}}}},
+         "Yes",
+         "Portuguese"},
+        // An empty Portuguese file (no block at all) likewise.
+        {"Portuguese", {{"English", {{"yes", "Yes"}}}}, {}, "Yes", "Portuguese"},
+        // No English block either: the keys themselves.
+        {"Portuguese", {{"Portuguese", {{"yes", "Sim?"}}}}, {}, "yes", "English"},
+        {"English",
+         {{"Portuguese", {{"yes", "Sim"}}}},
+         {{"Portuguese", {{"yes", "Sim"}}}},
+         "yes",
+         "English"},
+    };
+    for (const auto& c : cases) {
+        LanguageResources::ForgetReports();
+        WriteFile("Lang/ENG", test::TextDocument(c.english));
+        WriteFile("Lang/PT", test::TextDocument(c.portuguese));
+        store->SetString("lang", c.language);
+        LogCapture log;
+        for (int scene = 0; scene < 2; ++scene) {
+            LanguageManager* manager = CreateManager();
+            ASSERT_NE(manager->langReader, nullptr);
+            EXPECT_EQ(manager->currentLanguage, c.language);
+            EXPECT_EQ(LanguageManager::GetText("yes"), c.yes) << c.language << " " << c.yes;
+            DestroyImmediate(manager->gameObject());
+        }
+        int mentions = 0;
+        for (const LogLine& line : log.lines())
+            mentions += line.text.find("no texts for language " + std::string(c.missingBlock)) !=
+                        std::string::npos;
+        EXPECT_EQ(mentions, 1) << c.language << " " << c.yes << ": reported once for two scenes";
+    }
+}
+
 TEST_F(LanguageManagerTest, AMalformedFileIsReportedWithItsNameAndTheGameKeepsGoing) {
     struct Case {
         const char* brokenResource;
