@@ -13,14 +13,13 @@ namespace ww {
 void RecordVictory(LevelInfo* level, int villageLives, int enemiesKilled) {
     if (level) {
         level->state = LevelInfo::SAFE;
-        ++level->timesWon;
+        level->CountWin();
         level->stars = level->GetStars(villageLives);
     }
     LevelProgression::wonLastLevel = true;
     Services::analytics().LogEvent("Won level " + (level ? level->sceneName() : std::string()));
     if (UserData* data = UserData::instance) {
-        ++data->matchesVictories;
-        data->enemiesKilled += enemiesKilled;
+        data->CountVictory(enemiesKilled);
         data->UpdateLeaderboardVictories();
         data->Save();
     }

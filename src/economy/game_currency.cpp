@@ -52,13 +52,14 @@ std::optional<std::string> DecodeSavedText(std::string_view text) {
     return MyEncriptation::TryDecript(text);
 }
 
-// The diamonds of a saved "cds" text: the integer in its first ':'-field.
+// The diamonds of a saved "cds" text: the integer in its first ':'-field. The
+// wallet never holds a negative balance, so a negative one is damage too.
 std::optional<int> ParseSavedDiamonds(std::string_view decoded) {
     std::string_view field = decoded.substr(0, decoded.find(':'));
     if (!field.empty() && field.front() == '+') field.remove_prefix(1);
     int value = 0;
     auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size())
+    if (field.empty() || error != std::errc() || end != field.data() + field.size() || value < 0)
         return std::nullopt;
     return value;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "economy/number_format.h"
 #include "profile/language_manager.h"
 #include "waves/spawner.h"
 
@@ -52,6 +53,13 @@ std::optional<int> ParseInt(std::string_view text) {
     if (error != std::errc{} || end != text.data() + text.size() || text.empty()) {
         return std::nullopt;
     }
+    return value;
+}
+
+// A saved count: the game never writes a negative one.
+std::optional<int> ParseCount(std::string_view text) {
+    auto value = ParseInt(text);
+    if (value && *value < 0) return std::nullopt;
     return value;
 }
 
@@ -141,8 +149,17 @@ std::optional<Price> LevelInfo::GetCurrencyReward(GameCurrency::CURRENCY kind) c
 
 int LevelInfo::GetTotalEnemies() const {
     int total = 0;
-    for (int wave = 0; wave < totalWaves; ++wave) total += WaveEnemyCount(wave, levelNumber);
+    for (int wave = 0; wave < totalWaves; ++wave)
+        total = NumberFormat::SaturatedAdd(total, WaveEnemyCount(wave, levelNumber));
     return total;
+}
+
+void LevelInfo::CountWin() {
+    timesWon = NumberFormat::SaturatedAdd(timesWon, 1);
+}
+
+void LevelInfo::CountLoss() {
+    timesLost = NumberFormat::SaturatedAdd(timesLost, 1);
 }
 
 int LevelInfo::GetDiamontsRewards() const {
@@ -184,8 +201,8 @@ LevelInfo::SaveRead LevelInfo::ReadSaveText(std::string_view piece) {
     std::vector<std::string_view> fields = SplitFields(piece, ',');
     if (fields[0] != nameRef()) return SaveRead::OtherLevel;
     if (fields.size() < 6) return SaveRead::Unreadable;
-    auto won = ParseInt(fields[1]);
-    auto lost = ParseInt(fields[2]);
+    auto won = ParseCount(fields[1]);
+    auto lost = ParseCount(fields[2]);
     auto stateNumber = ParseInt(fields[4]);
     if (!won || !lost || !stateNumber || (*stateNumber != SAFE && *stateNumber != UNDER_ATTACK)) {
         return SaveRead::Unreadable;
@@ -193,7 +210,7 @@ LevelInfo::SaveRead LevelInfo::ReadSaveText(std::string_view piece) {
     // Field 6 may be missing (older saves) or empty (a trailing ",").
     std::optional<int> savedStars;
     if (fields.size() > 6 && !fields[6].empty()) {
-        savedStars = ParseInt(fields[6]);
+        savedStars = ParseCount(fields[6]);
         if (!savedStars) return SaveRead::Unreadable;
     }
     // Everything readable: take it all at once, so a bad piece changes nothing.

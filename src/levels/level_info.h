@@ -85,6 +85,10 @@ public:
         return GetCurrencyReward(GameCurrency::AIRSTRIKES);
     }
 
+    // One more victory or defeat on this level; the counts stop at the largest int.
+    void CountWin();
+    void CountLoss();
+
     // Enemies over all the level's waves.
     int GetTotalEnemies() const;
     // Diamonds paid for the first victory: 30 for levels 1-5, then 5 more
@@ -99,7 +103,8 @@ public:
 
     enum class SaveRead { Read, OtherLevel, Unreadable };
     // Takes the progress from one saved piece. A piece naming another level,
-    // or one with a field that cannot be read, leaves the record as it was.
+    // or one with a field that cannot be read (a negative count included),
+    // leaves the record as it was.
     // Field 6 (stars) is optional; field 3 (the date) may hold any text.
     SaveRead ReadSaveText(std::string_view piece);
 };

@@ -1,9 +1,11 @@
 #include "profile/user_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
 
+#include "economy/number_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/services/key_value_store.h"
@@ -69,6 +71,20 @@ void UserData::Load() {
         }
     }
     isLoaded = true;
+}
+
+int UserData::TotalMatches() const {
+    return NumberFormat::SaturatedAdd(matchesVictories, matchesLost);
+}
+
+void UserData::CountVictory(int killed) {
+    matchesVictories = NumberFormat::SaturatedAdd(matchesVictories, 1);
+    enemiesKilled = NumberFormat::SaturatedAdd(enemiesKilled, std::max(killed, 0));
+}
+
+void UserData::CountDefeat(int killed) {
+    matchesLost = NumberFormat::SaturatedAdd(matchesLost, 1);
+    enemiesKilled = NumberFormat::SaturatedAdd(enemiesKilled, std::max(killed, 0));
 }
 
 void UserData::Save() {

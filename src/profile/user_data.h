@@ -19,7 +19,12 @@ public:
     int enemiesKilled = 0;
     bool isLoaded = false;
 
-    int TotalMatches() const { return matchesVictories + matchesLost; }
+    int TotalMatches() const;
+
+    // A finished battle's counts. Counts stop at the largest int instead of
+    // wrapping to a negative number, which the next start would reject.
+    void CountVictory(int killed);
+    void CountDefeat(int killed);
 
     // Reads "userdata" (defeats, victories, kills) when it exists; a damaged
     // value is treated as missing. Marks the statistics loaded in every case.

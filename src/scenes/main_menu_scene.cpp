@@ -9,8 +9,11 @@
 #include "platform/engine/engine.h"
 #include "platform/navigation/navigation.h"
 #include "platform/services/ads.h"
+#include "platform/services/key_value_store.h"
 #include "platform/services/loading_screen.h"
+#include "platform/ui/popup.h"
 #include "platform/ui/ui.h"
+#include "profile/language_manager.h"
 #include "scenes/game_scenes.h"
 #include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
@@ -51,6 +54,35 @@ public:
     void Start() override { GetComponent<Button>()->interactable = level && !level->isLocked; }
 };
 
+// Tells the player, once a run, what the store had to do with the save: it
+// was damaged and replaced, or this run's progress cannot be kept. Shown when
+// the menu starts, once the language is loaded.
+class SaveNotice : public Component {
+public:
+    void Start() override {
+        KeyValueStore& store = Services::store();
+        const StoreNotice notice = store.recoveryNotice();
+        if (!notice) return;
+        Popup* popup = PopupManager::GetPopup("Simple menssage");
+        if (!popup) return;
+        popup->SetText(0, Message(notice));  // its button closes it, as the post-battle message's
+        popup->Show();
+        store.DismissRecoveryNotice();
+    }
+
+private:
+    // The player's language when its table has the text (with "?f" for the
+    // file), else the store's own English text.
+    static std::string Message(const StoreNotice& notice) {
+        const char* key =
+            notice.kind == StoreNotice::Kind::SaveRecovered ? "savedamaged" : "savenotkept";
+        std::string text = LanguageManager::GetText(key, true);
+        if (text.empty() || text == LanguageManager::kNoTable) return notice.text;
+        if (auto at = text.find("?f"); at != std::string::npos) text.replace(at, 2, notice.file);
+        return text;
+    }
+};
+
 void BuildLevelList(const std::vector<std::shared_ptr<LevelInfo>>& levels) {
     GameObject* canvas = UI::CreateCanvas("Main menu UI");
     for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -69,6 +101,7 @@ void BuildMainMenuScene() {
     // The battle's navigation mesh has no use here.
     if (NavigationSystem* navigation = NavigationSystem::Find()) navigation->Clear();
     BuildLevelList(BuildMenuKeepers());
+    GameObject::Create("Save notice")->AddComponent<SaveNotice>();
 }
 
 void BuildAdScene() {

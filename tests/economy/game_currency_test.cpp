@@ -282,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"NzpqdW5rOg==", 7, false}, LoadCase{"MDo=", 0, false},
                       LoadCase{"MjE0NzQ4MzY0Nzo=", INT_MAX, false},
                       LoadCase{"YWJjOg==", 0, true},          // "abc:"
+                      LoadCase{"LTUwOg==", 0, true},          // "-50:" is never written
+                      LoadCase{"LTE6", 0, true},              // "-1:"
                       LoadCase{"OTk5OTk5OTk5OTk6", 0, true},  // "99999999999:" overflows
                       LoadCase{"not base64!", 0, true}, LoadCase{"MjUwOg", 0, true},
                       LoadCase{"", 0, true}));

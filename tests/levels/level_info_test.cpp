@@ -203,6 +203,10 @@ TEST(LevelInfoTest, APieceOfAnotherLevelOrWithAnUnreadableFieldChangesNothing) {
         {"lvl3name,1,0,d,0,n,two,", LevelInfo::SaveRead::Unreadable},
         {"lvl3name,99999999999,0,d,0,n,2,", LevelInfo::SaveRead::Unreadable},
         {"lvl3name, 1,0,d,0,n,2,", LevelInfo::SaveRead::Unreadable},
+        // Counts the game never writes.
+        {"lvl3name,-1,0,d,0,n,2,", LevelInfo::SaveRead::Unreadable},
+        {"lvl3name,1,-2147483648,d,0,n,2,", LevelInfo::SaveRead::Unreadable},
+        {"lvl3name,1,0,d,0,n,-3,", LevelInfo::SaveRead::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.piece);
@@ -218,6 +222,23 @@ TEST(LevelInfoTest, APieceOfAnotherLevelOrWithAnUnreadableFieldChangesNothing) {
         EXPECT_EQ(level.state, LevelInfo::UNDER_ATTACK);
         EXPECT_TRUE(level.isLocked);
         EXPECT_EQ(level.stars, 1);
+    }
+}
+
+TEST(LevelInfoTest, WinsAndLossesStopAtTheLargestCountAndStillReadBack) {
+    struct Case {
+        int before, after;
+    } cases[] = {{0, 1}, {41, 42}, {INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}};
+    for (const Case& c : cases) {
+        LevelInfo level = Level(2);
+        level.timesWon = level.timesLost = c.before;
+        level.CountWin();
+        level.CountLoss();
+        EXPECT_EQ(level.timesWon, c.after) << c.before;
+        EXPECT_EQ(level.timesLost, c.after) << c.before;
+        LevelInfo loaded = Level(2);
+        EXPECT_EQ(loaded.ReadSaveText(level.GetSaveText()), LevelInfo::SaveRead::Read);
+        EXPECT_EQ(loaded.timesWon, c.after);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
+#include "battle/victory_record.h"
+#include "levels/level_info.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/services/key_value_store.h"
@@ -127,6 +130,60 @@ TEST_F(UserDataTest, ADamagedValueReadsAsMissingAndIsReplacedByTheNextSave) {
         EXPECT_EQ(MyEncriptation::Decript(store->GetString("userdata")), "0:1:0:");
         Restart();
     }
+}
+
+// A won battle counts one more victory, its kills and the level's win; counts
+// at the top of the int range stay there, and the saved value still loads.
+TEST_F(UserDataTest, VictoriesAndKillsStopAtTheLargestCountAndStillLoad) {
+    struct Case {
+        int lost, won, killed, battleKills;
+        int levelWins;
+        int wonAfter, killedAfter, levelWinsAfter;
+    };
+    const Case cases[] = {
+        {2, 5, 140, 7, 0, 6, 147, 1},
+        {0, INT_MAX, 10, 3, INT_MAX, INT_MAX, 13, INT_MAX},
+        {0, 4, INT_MAX - 5, 10, 2, 5, INT_MAX, 3},
+        {1, INT_MAX - 1, INT_MAX, INT_MAX, INT_MAX - 1, INT_MAX, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        store->SetString("userdata", MyEncriptation::Encript(std::to_string(c.lost) + ":" +
+                                                             std::to_string(c.won) + ":" +
+                                                             std::to_string(c.killed) + ":"));
+        UserData* data = CreateStarted();
+        LevelInfo level;
+        level.villageLifes = 10;
+        level.timesWon = c.levelWins;
+        RecordVictory(&level, 10, c.battleKills);
+        EXPECT_EQ(data->matchesVictories, c.wonAfter) << c.won;
+        EXPECT_EQ(data->enemiesKilled, c.killedAfter) << c.killed;
+        EXPECT_EQ(data->matchesLost, c.lost);
+        EXPECT_EQ(level.timesWon, c.levelWinsAfter) << c.levelWins;
+        EXPECT_GE(data->TotalMatches(), data->matchesVictories);
+
+        Restart();
+        UserData* next = CreateStarted();
+        EXPECT_EQ(next->matchesVictories, c.wonAfter);
+        EXPECT_EQ(next->enemiesKilled, c.killedAfter);
+        EXPECT_EQ(next->matchesLost, c.lost);
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "userdata")) << "the saved counts load";
+        Restart();
+    }
+}
+
+TEST_F(UserDataTest, ADefeatCountsOneMoreLossAndItsKillsUpToTheLargestCount) {
+    UserData* data = CreateStarted();
+    data->matchesLost = INT_MAX - 1;
+    data->enemiesKilled = 100;
+    data->CountDefeat(25);
+    EXPECT_EQ(data->matchesLost, INT_MAX);
+    EXPECT_EQ(data->enemiesKilled, 125);
+    data->CountDefeat(INT_MAX);
+    EXPECT_EQ(data->matchesLost, INT_MAX);
+    EXPECT_EQ(data->enemiesKilled, INT_MAX);
+    data->matchesVictories = 3;
+    EXPECT_EQ(data->TotalMatches(), INT_MAX);
 }
 
 TEST_F(UserDataTest, TheStatisticsAreSavedWhenTheApplicationQuits) {

@@ -16,6 +16,17 @@
 
 namespace ww {
 
+// Something about the saved data that the player is told once: the save was
+// damaged and replaced, or this run's progress cannot be kept.
+struct StoreNotice {
+    enum class Kind { None, SaveRecovered, ProgressNotKept };
+    Kind kind = Kind::None;
+    std::string text;  // in English, naming the file; the log line says the same
+    std::string file;  // the kept damaged file, or the save that is not written
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
 class KeyValueStore {
 public:
     using ServiceKind = KeyValueStore;
@@ -31,6 +42,11 @@ public:
     virtual void DeleteAll() = 0;
     // Pushes everything written so far to the disk itself (see SqliteKeyValueStore).
     virtual void Flush() = 0;
+
+    // What the player should be told about the save, until it is dismissed
+    // (the main menu shows it once a run).
+    virtual StoreNotice recoveryNotice() const { return {}; }
+    virtual void DismissRecoveryNotice() {}
 };
 
 // Keeps the values in memory for the life of the object: the headless default
@@ -64,12 +80,29 @@ private:
 // Flush() checkpoints the log into the database file with a sync, after which
 // power loss cannot take them either.
 //
-// Failures never stop the game: a database that cannot be opened is logged and
-// replaced by an in-memory one (values then last for this run only); a failed
-// call is logged once per kind of operation and answers the caller's default.
+// Failures never stop the game; each is logged once and leaves a notice for
+// the player (recoveryNotice()):
+// - A file that SQLite finds damaged (not a database, malformed pages) is, with
+//   DamagedFile::SetAside, renamed to "<file>.damaged-YYYYMMDD-HHMMSS" (its
+//   -wal and -shm companions beside it, never deleted); every row that can
+//   still be read from that copy is written into a fresh store at `file`.
+//   With DamagedFile::LeaveAsIs the file is not touched and values live in
+//   memory for this run.
+// - A file that can be read but not written (write-protected, read-only folder
+//   or file system) is opened read-only and copied into memory: the game plays
+//   with the saved values, and what changes is kept for this run only.
+// - A file that cannot be opened at all is replaced by an empty in-memory
+//   store for this run.
+// A call that fails later is logged once per kind of operation and answers the
+// caller's default.
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
-    explicit SqliteKeyValueStore(std::filesystem::path file);
+    // What to do with a file that is damaged. The game's own save is set
+    // aside; a path that may hold somebody else's file is left as it is.
+    enum class DamagedFile { LeaveAsIs, SetAside };
+
+    explicit SqliteKeyValueStore(std::filesystem::path file,
+                                 DamagedFile damaged = DamagedFile::LeaveAsIs);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
@@ -82,16 +115,25 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     void Flush() override;
+    StoreNotice recoveryNotice() const override { return notice_; }
+    void DismissRecoveryNotice() override { notice_ = {}; }
 
     const std::filesystem::path& file() const { return file_; }
-    // False when the file could not be opened and values live in memory only.
+    // False when values live in memory only (read-only or unusable file).
     bool isPersistent() const { return persistent_; }
+    // Where a damaged file was kept; empty when none was set aside.
+    const std::filesystem::path& keptDamagedFile() const { return keptDamaged_; }
 
 private:
     class Database;
+    bool SetAsideAndStartFresh(const std::string& problem);
+    bool LoadReadOnlyCopy(const std::string& problem, bool damaged);
+
     std::filesystem::path file_;
+    std::filesystem::path keptDamaged_;
     std::unique_ptr<Database> db_;
     bool persistent_ = false;
+    StoreNotice notice_;
 };
 
 // The folder for the game's saved data: `dataDirOverride` when the app was

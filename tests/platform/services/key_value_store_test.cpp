@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -282,6 +284,9 @@ public:
     RefusingDisk& operator=(const RefusingDisk&) = delete;
 
     bool failing = false;
+    // Opens every file as the system opens a write-protected one (or one on a
+    // read-only file system): for reading only, and no new files.
+    bool readOnly = false;
 
 private:
     // Our file record, with the real file's record right behind it.
@@ -298,6 +303,8 @@ private:
         File& file = Of(out);
         file.base.pMethods = nullptr;
         file.disk = disk;
+        if (disk->readOnly)
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         int rc = disk->real_->xOpen(disk->real_, name, file.real(), flags, outFlags);
         if (rc != SQLITE_OK || !file.real()->pMethods) return rc;
         // One table of methods for all files: each forwards to the real file.
@@ -396,6 +403,245 @@ TEST(SqliteStoreFailure, FailedWritesAreLoggedOnceAndReadsStillWork) {
     SqliteKeyValueStore reopened(file);
     EXPECT_EQ(reopened.GetString("cds", "default"), "before") << "nothing half-written";
 }
+
+// ------------------------------------------------------------ damaged and read-only saves
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string RandomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = char(random() & 0xff);
+    return bytes;
+}
+
+// Enough rows to fill many pages, so a damaged page leaves others readable.
+std::map<std::string, std::string> SavedRows() {
+    std::map<std::string, std::string> rows;
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        rows["key " + n] = "value of " + n + std::string(60, char('a' + i % 26));
+    }
+    return rows;
+}
+
+// A healthy save holding `rows`, closed cleanly (no write-ahead log left).
+std::string HealthySave(const fs::path& folder, const std::map<std::string, std::string>& rows) {
+    const fs::path file = folder / "healthy.sqlite3";
+    {
+        SqliteKeyValueStore store(file);
+        for (const auto& [key, value] : rows) store.SetString(key, value);
+    }
+    return ReadBytes(file);
+}
+
+std::vector<fs::path> KeptFiles(const fs::path& folder) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            kept.push_back(entry.path());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// "prefs.sqlite3.damaged-" and the date and time: "20261223-201500".
+bool IsDamagedName(const std::string& name) {
+    const std::string prefix = "prefs.sqlite3.damaged-";
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 15) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const bool dash = i == prefix.size() + 8;
+        if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
+    }
+    return true;
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<std::string(const std::string& healthy)> damage;
+    bool damaged;      // false: a file the store takes as it is
+    int minRecovered;  // rows read back, out of SavedRows()
+    int maxRecovered;
+    bool companions;  // -wal and -shm files lie beside it
+};
+
+class DamagedSave : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedSave, IsKeptAsideRecoveredAndReplacedByAFreshStore) {
+    const DamageCase& c = GetParam();
+    TempFolder folder;
+    const auto rows = SavedRows();
+    const std::string damagedBytes = c.damage(HealthySave(folder.path(), rows));
+    const fs::path file = StoreFilePath(folder.path());
+    WriteBytes(file, damagedBytes);
+    const std::string walBytes = RandomBytes(3000, 11);
+    if (c.companions) {
+        WriteBytes(file.string() + "-wal", walBytes);
+        WriteBytes(file.string() + "-shm", RandomBytes(2000, 12));
+    }
+
+    int recovered = 0;
+    {
+        LogCapture log;
+        SqliteKeyValueStore store(file, SqliteKeyValueStore::DamagedFile::SetAside);
+        EXPECT_TRUE(store.isPersistent());
+        for (const auto& [key, value] : rows) {
+            if (!store.HasKey(key)) continue;
+            ++recovered;
+            EXPECT_EQ(store.GetString(key), value) << key;
+        }
+        EXPECT_GE(recovered, c.minRecovered);
+        EXPECT_LE(recovered, c.maxRecovered);
+
+        const StoreNotice notice = store.recoveryNotice();
+        if (!c.damaged) {
+            EXPECT_TRUE(store.keptDamagedFile().empty());
+            EXPECT_TRUE(KeptFiles(folder.path()).empty());
+            EXPECT_FALSE(notice);
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        } else {
+            const fs::path kept = store.keptDamagedFile();
+            ASSERT_EQ(KeptFiles(folder.path()), std::vector<fs::path>{kept});
+            EXPECT_TRUE(IsDamagedName(kept.filename().string())) << kept;
+            EXPECT_TRUE(ReadBytes(kept) == damagedBytes) << "the damaged file is kept as it was";
+            if (c.companions) {
+                EXPECT_TRUE(ReadBytes(kept.string() + "-wal") == walBytes);
+                // The log's index is SQLite's own cache, rebuilt on every open.
+                EXPECT_TRUE(fs::exists(kept.string() + "-shm"));
+                EXPECT_FALSE(fs::exists(file.string() + "-wal") &&
+                             ReadBytes(file.string() + "-wal") == walBytes)
+                    << "the old log must not be read into the fresh store";
+            }
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "kept it as \"" + kept.string() + "\""));
+            EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                     "recovered " + std::to_string(recovered) + " saved value"));
+            EXPECT_EQ(notice.kind, StoreNotice::Kind::SaveRecovered);
+            EXPECT_NE(notice.text.find(kept.string()), std::string::npos) << notice.text;
+            store.DismissRecoveryNotice();
+            EXPECT_FALSE(store.recoveryNotice()) << "told once";
+        }
+        store.SetString("cds", "MzU6");
+        store.SetInt("vq", 2);
+    }
+
+    // The next start finds a healthy store with what was recovered and saved.
+    LogCapture log;
+    SqliteKeyValueStore next(file, SqliteKeyValueStore::DamagedFile::SetAside);
+    EXPECT_TRUE(next.isPersistent());
+    EXPECT_FALSE(next.recoveryNotice());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(next.GetString("cds"), "MzU6");
+    EXPECT_EQ(next.GetInt("vq"), 2);
+    int stillThere = 0;
+    for (const auto& [key, value] : rows) stillThere += next.GetString(key) == value;
+    EXPECT_EQ(stillThere, recovered);
+    EXPECT_EQ(KeptFiles(folder.path()).size(), c.damaged ? 1u : 0u);
+}
+
+constexpr std::size_t kPage = 4096;  // SQLite's default page size
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSave,
+    ::testing::Values(DamageCase{"RandomBytes",
+                                 [](const std::string&) { return RandomBytes(5 * kPage, 7); }, true,
+                                 0, 0, true},
+                      DamageCase{"TextFile",
+                                 [](const std::string&) {
+                                     return std::string("cds=35\nlevelProgression=lvl1name,1,0\n");
+                                 },
+                                 true, 0, 0, false},
+                      DamageCase{"TruncatedCopy",
+                                 [](const std::string& healthy) {
+                                     return healthy.substr(0, healthy.size() / 2 + 100);
+                                 },
+                                 true, 1, 399, false},
+                      DamageCase{"ScrambledPages",
+                                 [](const std::string& healthy) {
+                                     // Two leaf pages in the middle of the table; the schema
+                                     // (page 1) and the table's root (page 2) stay.
+                                     std::string bytes = healthy;
+                                     const std::size_t at = (bytes.size() / kPage / 2) * kPage;
+                                     bytes.replace(at, 2 * kPage, RandomBytes(2 * kPage, 9));
+                                     return bytes;
+                                 },
+                                 true, 1, 399, false},
+                      DamageCase{"EmptyFile", [](const std::string&) { return std::string(); },
+                                 false, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save that can be read but not written: the game plays with its values and
+// is told that this run's progress will not be kept; the file stays as it was.
+struct ReadOnlyCase {
+    const char* name;
+    bool logNotCheckpointed;  // the last writes are still in the write-ahead log
+};
+
+class ReadOnlySave : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlySave, IsLoadedIntoMemoryAndLeftUnchanged) {
+    TempFolder folder;
+    const fs::path file = StoreFilePath(folder.path());
+    {
+        SqliteKeyValueStore writer(folder.path() / "writer.sqlite3");
+        writer.SetString("cds", "MzU6");  // 35 diamonds
+        writer.SetInt("vq", 2);
+        if (GetParam().logNotCheckpointed) {
+            // As a killed game leaves it: the file with its log and index.
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::copy_file(folder.path() / ("writer.sqlite3" + std::string(suffix)),
+                              file.string() + suffix);
+            ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+        }
+    }
+    if (!GetParam().logNotCheckpointed) fs::copy_file(folder.path() / "writer.sqlite3", file);
+    const std::string before = ReadBytes(file);
+
+    RefusingDisk disk;
+    disk.readOnly = true;
+    {
+        LogCapture log;
+        SqliteKeyValueStore store(file, SqliteKeyValueStore::DamagedFile::SetAside);
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_EQ(store.GetString("cds"), "MzU6");
+        EXPECT_EQ(store.GetInt("vq"), 2);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"" + file.string() + "\" cannot be written"));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "will not be kept"));
+        const StoreNotice notice = store.recoveryNotice();
+        EXPECT_EQ(notice.kind, StoreNotice::Kind::ProgressNotKept);
+        EXPECT_NE(notice.text.find("will not be kept"), std::string::npos) << notice.text;
+
+        store.SetString("cds", "NDA6");  // the game goes on with the loaded values
+        store.DeleteKey("vq");
+        EXPECT_EQ(store.GetString("cds"), "NDA6");
+        EXPECT_FALSE(store.HasKey("vq"));
+        store.Flush();
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "playing from memory raises no errors";
+        EXPECT_TRUE(KeptFiles(folder.path()).empty()) << "a readable save is not damaged";
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    disk.readOnly = false;
+    SqliteKeyValueStore writable(file);
+    EXPECT_TRUE(writable.isPersistent());
+    EXPECT_EQ(writable.GetString("cds"), "MzU6");
+    EXPECT_EQ(writable.GetInt("vq"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlySave,
+                         ::testing::Values(ReadOnlyCase{"ClosedCleanly", false},
+                                           ReadOnlyCase{"AfterAKill", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ the data folder
 
