@@ -8,10 +8,14 @@ PACKAGES=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libimgui-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev
   libglm-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core clang-format git)
+# Only tools/fuzz.sh needs these (clang with libFuzzer and its sanitizer
+# runtimes); run.sh and test.sh never install them.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# Installs the missing ones of PACKAGES and of any packages given.
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
