@@ -1,5 +1,6 @@
 #include "platform/services/services.h"
 
+#include "platform/audio/audio.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/key_value_store.h"
@@ -19,6 +20,7 @@ struct Installed {
     std::unique_ptr<LoadingScreen> loadingScreen;
     std::unique_ptr<Toast> toast;
     std::unique_ptr<Locale> locale;
+    std::unique_ptr<AudioService> audio;
 };
 
 Installed& installed() {
@@ -55,6 +57,9 @@ Toast& Services::toast() {
 Locale& Services::locale() {
     return CurrentOr<Locale, EnvironmentLocale>(installed().locale);
 }
+AudioService& Services::audio() {
+    return CurrentOr<AudioService, SilentAudio>(installed().audio);
+}
 
 void Services::Replace(std::unique_ptr<KeyValueStore> s) {
     installed().store = std::move(s);
@@ -77,11 +82,15 @@ void Services::Replace(std::unique_ptr<Toast> s) {
 void Services::Replace(std::unique_ptr<Locale> s) {
     installed().locale = std::move(s);
 }
+void Services::Replace(std::unique_ptr<AudioService> s) {
+    installed().audio = std::move(s);
+}
 
 void Services::ResetToDefaults() {
     // Replaced one by one in reverse order of dependence: ads read the store.
     Installed& all = installed();
     all.ads.reset();
+    all.audio.reset();
     all.loadingScreen.reset();
     all.remoteConfig.reset();
     all.analytics.reset();

@@ -6,7 +6,7 @@
 // Nothing has to be set up: the first use of a service installs its headless
 // default (an in-memory store, offline remote configuration, simulated ads, a
 // logging analytics sink, a frame-counting loading screen, a recording toast,
-// the environment's locale). The app installs the real ones at start-up; tests
+// the environment's locale, silent audio). The app installs the real ones at start-up; tests
 // install fakes and call ResetToDefaults() between cases.
 //
 // Install services before creating the objects that use them: replacing one
@@ -22,6 +22,7 @@ class Analytics;
 class LoadingScreen;
 class Toast;
 class Locale;
+class AudioService;
 
 class Services {
 public:
@@ -32,6 +33,7 @@ public:
     static LoadingScreen& loadingScreen();
     static Toast& toast();
     static Locale& locale();
+    static AudioService& audio();
 
     // Makes `service` the current one of its kind and returns it, so a test
     // can keep driving its fake: `auto& ads = Services::Install(std::make_unique<FakeAds>());`
@@ -54,6 +56,7 @@ private:
     static void Replace(std::unique_ptr<LoadingScreen> service);
     static void Replace(std::unique_ptr<Toast> service);
     static void Replace(std::unique_ptr<Locale> service);
+    static void Replace(std::unique_ptr<AudioService> service);
 };
 
 }  // namespace ww
