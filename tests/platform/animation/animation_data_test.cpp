@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ struct DamagedCase {
     const char* replace;
     const char* message;
 };
+
+// Named by its message: the default printing of the case's pointers would
+// change the test's name from run to run. Only plain characters, as test
+// runners split names on some punctuation.
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    for (const char* p = c.message; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) || *p == ' ' ? *p : '_');
+}
 
 class DamagedAnimationData : public ::testing::TestWithParam<DamagedCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +214,14 @@ struct FireCase {
     float frame;  // real seconds
     int frames;
 };
+
+// Named by its numbers: the default printing shows the vector's address,
+// which changes from run to run.
+void PrintTo(const FireCase& c, std::ostream* os) {
+    *os << "length " << c.length << (c.loop ? " loop" : "") << ", " << c.events.size()
+        << " events, speed " << c.animatorSpeed << "x" << c.stateSpeed << ", time scale "
+        << c.timeScale << ", " << c.frames << " frames of " << c.frame << " s";
+}
 
 class EventFireTest : public AnimatorTest, public ::testing::WithParamInterface<FireCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "animation_test_support.h"
@@ -34,6 +35,10 @@ struct PoseCase {
     float yawDegrees;
     float scaleX;
 };
+
+void PrintTo(const PoseCase& c, std::ostream* os) {
+    *os << c.clip << " at " << c.time;
+}
 
 class PoseSampleTest : public ::testing::TestWithParam<PoseCase> {};
 
