@@ -1,10 +1,17 @@
 // wallwatch: parses the flags, installs the services, registers the scenes and
 // runs the main loop, headless or in a window.
+#include <signal.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,33 +38,133 @@ namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
 
-void InstallServices(const ww::app::Options& options) {
-    auto dir = ww::GameDataDirectory(options.dataDir);
-    ww::Services::Install(std::make_unique<ww::SqliteKeyValueStore>(ww::StoreFilePath(dir)));
+// SIGINT or SIGTERM, once received: the loops read it and end the run through
+// the normal quit path (saved data, report). The handler only sets the flag;
+// SA_RESETHAND lets a second signal end a run that does not stop.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    g_stopSignal = signal;
 }
 
-std::string StartScene(int level, ww::SceneManager& scenes) {
-    if (level < 0) return ww::kMainMenuScene;
-    std::string name = ww::BattleSceneName(level);
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopSignalled() {
+    return g_stopSignal != 0;
+}
+
+void LogStopSignal() {
+    if (!StopSignalled()) return;
+    ww::Log::Info(std::string("stopping: ") + (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                  " received");
+}
+
+void InstallServices(const ww::app::Options& options) {
+    std::error_code error;
+    bool created = !options.dataDir.empty() && !std::filesystem::exists(options.dataDir, error);
+    auto dir = ww::GameDataDirectory(options.dataDir);
+    if (created && std::filesystem::is_directory(dir, error))
+        ww::Log::Info("created the save folder " + dir.string());
+    // The game's own save: a damaged file is kept aside and a fresh one started.
+    ww::Services::Install(std::make_unique<ww::SqliteKeyValueStore>(
+        ww::StoreFilePath(dir), ww::SqliteKeyValueStore::DamagedFile::SetAside));
+}
+
+// The battle levels the scene list holds, by number (0 is the tutorial).
+std::vector<int> LevelsWithData(const ww::SceneManager& scenes) {
+    std::vector<int> levels;
+    for (const std::string& name : scenes.sceneNames()) {
+        constexpr std::string_view kPrefix = "Level ";
+        if (!name.starts_with(kPrefix)) continue;
+        int n = -1;
+        const char* digits = name.data() + kPrefix.size();
+        auto [end, error] = std::from_chars(digits, name.data() + name.size(), n);
+        if (error != std::errc() || n < 0) continue;
+        if (name == ww::BattleSceneName(n)) levels.push_back(n);  // "Level 0 - Tutorial" too
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+// "1-12", "1, 3-5"; "none" for no levels at all.
+std::string LevelListText(const std::vector<int>& levels) {
+    if (levels.empty()) return "none";
+    std::string text;
+    for (std::size_t i = 0; i < levels.size();) {
+        std::size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(levels[i]);
+        if (j > i) text += "-" + std::to_string(levels[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+// The start scene's name, or empty (with the reason on stderr) when the
+// level asked for has no data.
+std::string StartScene(const ww::app::Options& options, const ww::app::RunSettings& settings,
+                       ww::SceneManager& scenes) {
+    if (settings.level < 0) return ww::kMainMenuScene;
+    std::string name = ww::BattleSceneName(settings.level);
     if (scenes.HasScene(name)) return name;
-    ww::Log::Error("There is no " + name + "; starting in the main menu");
-    return ww::kMainMenuScene;
+    std::string asked = settings.replaying && settings.level != options.level
+                            ? "the journal " + options.replayPath + " starts in level " +
+                                  std::to_string(settings.level)
+                            : "--level " + std::to_string(settings.level);
+    std::string missing = settings.level == 0
+                              ? "the tutorial (level 0) has no data yet"
+                              : "there is no level " + std::to_string(settings.level);
+    std::fprintf(stderr, "wallwatch: %s: %s; the levels are: %s\n", asked.c_str(), missing.c_str(),
+                 LevelListText(LevelsWithData(scenes)).c_str());
+    return {};
 }
 
 // One frame of the game, folded into the run's digest. A replay steps the
 // recorded frame's length; a recording keeps every length that is not the
 // fixed step, which a headless replay takes when nothing is recorded.
-void StepAndFold(ww::Engine& engine, float liveDelta, ww::app::RunTracker& run) {
-    float delta = run.settings().FrameTime(engine.frameIndex() + 1, liveDelta);
+// Returns the length stepped.
+float StepAndFold(ww::Engine& engine, float liveDelta, ww::app::RunTracker& run) {
+    float delta = run.settings().FrameTime(run.digest.frames() + 1, liveDelta);
     if (delta != kFixedFrame)
         if (ww::InputSystem* input = ww::InputSystem::Find()) input->RecordFrameTime(delta);
     engine.Step(delta);
     run.digest.AddFrame();
+    return delta;
 }
 
+// Behind by more than this (a suspended machine, a debugger), an endless run
+// drops the debt instead of playing it flat out.
+constexpr std::chrono::milliseconds kLongestCatchUp{250};
+
+// A counted run plays its frames as fast as it can; an endless one is a game
+// someone watches or a server: each step waits until it is due in real time.
 int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::RunTracker& run) {
-    while (!engine.quitRequested() && (options.frames < 0 || run.digest.frames() < options.frames))
-        StepAndFold(engine, kFixedFrame, run);
+    using Clock = std::chrono::steady_clock;
+    const bool paced = options.frames < 0;
+    if (paced) ww::Log::Info("playing headless in real time until SIGINT (Ctrl-C) or SIGTERM");
+    auto due = Clock::now();
+    while (!engine.quitRequested() && !StopSignalled() &&
+           (options.frames < 0 || run.digest.frames() < options.frames)) {
+        if (paced) {
+            auto now = Clock::now();
+            if (due > now)
+                std::this_thread::sleep_until(due);
+            else if (now - due > kLongestCatchUp)
+                due = now;
+            if (StopSignalled()) break;
+        }
+        float stepped = StepAndFold(engine, kFixedFrame, run);
+        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(stepped));
+    }
+    LogStopSignal();
     if (!engine.quitRequested()) engine.Quit();
     return 0;
 }
@@ -76,8 +183,9 @@ int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBac
     using Clock = std::chrono::steady_clock;
     ww::GameView view(GameLegend());
     auto last = Clock::now();
-    int frames = 0;
-    while (!engine.quitRequested() && (options.frames < 0 || frames < options.frames)) {
+    std::int64_t frames = 0;
+    while (!engine.quitRequested() && !StopSignalled() &&
+           (options.frames < 0 || frames < options.frames)) {
         window.PollEvents(engine);
         if (engine.quitRequested()) break;
         auto now = Clock::now();
@@ -92,12 +200,14 @@ int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBac
         // Minimised, swaps may not wait for the display: do not spin.
         if (window.minimised()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+    LogStopSignal();
     if (!engine.quitRequested()) engine.Quit();
     return 0;
 }
 
 // The window when there is a display; without one, only a run with a frame
-// count can go on headless (an endless headless run could never be quit).
+// count goes on headless (a player who asked for the window gets no silent,
+// endless run in the background).
 int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options,
                             ww::app::RunTracker& run) {
     std::string why;
@@ -111,6 +221,18 @@ int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options,
     return 1;
 }
 #endif
+
+// The run's main loop, with the window or without.
+int Run(ww::Engine& engine, const ww::app::Options& options, ww::app::RunTracker& run) {
+#if WALLWATCH_HAS_WINDOW
+    return options.headless ? RunHeadless(engine, options, run)
+                            : RunWithWindowOrHeadless(engine, options, run);
+#else
+    if (!options.headless)
+        ww::Log::Warning("the window is not available in this build; playing headless");
+    return RunHeadless(engine, options, run);
+#endif
+}
 
 }  // namespace
 
@@ -131,8 +253,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    ww::Log::SetMinimumLevel(options.logLevel);
     ww::app::RunSettings settings;
     if (!ww::app::ResolveRunSettings(options, settings)) return 2;
+    InstallStopSignals();
     ww::Random::InitState(settings.seed);
     InstallServices(options);
     ww::RegisterClassWideState();
@@ -141,18 +265,17 @@ int main(int argc, char** argv) {
     {
         ww::Engine engine;
         ww::RegisterGameScenes(engine.scenes());
-        ww::app::StartInput(options, settings);
-        engine.scenes().LoadScene(StartScene(settings.level, engine.scenes()));
-#if WALLWATCH_HAS_WINDOW
-        status = options.headless ? RunHeadless(engine, options, run)
-                                  : RunWithWindowOrHeadless(engine, options, run);
-#else
-        if (!options.headless)
-            ww::Log::Warning("the window is not available in this build; playing headless");
-        status = RunHeadless(engine, options, run);
-#endif
-        if (status == 0) run.Finish(engine, options.jsonReport);  // a run that never began has none
-        if (!ww::app::FinishInput(options) && status == 0) status = 1;
+        std::string start = StartScene(options, settings, engine.scenes());
+        if (start.empty()) {
+            status = 2;
+        } else {
+            ww::app::StartInput(options, settings);
+            engine.scenes().LoadScene(start);
+            status = Run(engine, options, run);
+            if (status == 0)
+                run.Finish(engine, options.jsonReport);  // a run that never began has none
+            if (!ww::app::FinishInput(options) && status == 0) status = 1;
+        }
     }
     ww::Services::ResetToDefaults();
     return status;

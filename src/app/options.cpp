@@ -17,8 +17,12 @@ std::string UsageText() {
     return "Usage: wallwatch [options]\n"
            "\n"
            "  --headless         play without a window (for tests, simulation, benchmarks)\n"
-           "  --frames N         run N frames, then exit (headless: at a fixed 1/60 s step)\n"
-           "  --level N          start in battle level N instead of the main menu\n"
+           "  --frames N         run N frames, then exit (headless: fixed 1/60 s steps, as\n"
+           "                     fast as the machine allows). Without --frames a headless\n"
+           "                     run keeps to real time until SIGINT (Ctrl-C) or SIGTERM,\n"
+           "                     then ends with its report and saved data\n"
+           "  --level N          start in battle level N instead of the main menu; a level\n"
+           "                     without data (the tutorial, 0, has none yet) is refused\n"
            "  --seed S           seed the game's randomness (same seed, same battle)\n"
            "  --data-dir DIR     keep the save file in DIR\n"
            "                     (default: $XDG_DATA_HOME/wallwatch or ~/.local/share/wallwatch)\n"
@@ -26,6 +30,8 @@ std::string UsageText() {
            "                     and the start level)\n"
            "  --replay FILE      play the journal FILE back with its seed and start level\n"
            "  --report json      print the run report as one JSON object on stdout\n"
+           "  --log-level LEVEL  show log lines of LEVEL and above on stderr: debug, info\n"
+           "                     (the default), warning or error\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -48,7 +54,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
-            if (!v || !ParseNumber(*v, o.frames, 0))
+            if (!v || !ParseNumber(*v, o.frames, std::int64_t(0)))
                 return fail("--frames needs a whole number of frames (0 or more)");
         } else if (a == "--level") {
             const std::string* v = value("--level");
@@ -71,6 +77,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             const std::string* v = value("--report");
             if (!v || *v != "json") return fail("--report needs a format: json");
             o.jsonReport = true;
+        } else if (a == "--log-level") {
+            const std::string* v = value("--log-level");
+            std::optional<LogLevel> level = v ? ParseLogLevel(*v) : std::nullopt;
+            if (!level) return fail("--log-level needs a level: debug, info, warning or error");
+            o.logLevel = *level;
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -5,20 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/log.h"
+
 namespace ww::app {
 
 struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
-    int frames = -1;  // headless: frames to run; -1 runs until the game quits
+    // Frames to run; -1 runs until the game quits (or SIGINT / SIGTERM). An
+    // endless headless run keeps to real time; a counted one runs flat out.
+    std::int64_t frames = -1;
     std::uint32_t seed = 0;
     bool seedGiven = false;
-    int level = -1;           // start in "Level N" instead of the main menu
-    std::string dataDir;      // where the save file lives
-    std::string recordPath;   // write the run's input journal here
-    std::string replayPath;   // play this input journal back
-    bool jsonReport = false;  // print the run report as one JSON object on stdout
+    int level = -1;                      // start in "Level N" instead of the main menu
+    std::string dataDir;                 // where the save file lives
+    std::string recordPath;              // write the run's input journal here
+    std::string replayPath;              // play this input journal back
+    bool jsonReport = false;             // print the run report as one JSON object on stdout
+    LogLevel logLevel = LogLevel::Info;  // the least important log lines shown
 };
 
 struct ParseResult {

@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -33,8 +34,9 @@ bool ResolveRunSettings(const Options& options, RunSettings& settings) {
     return true;
 }
 
-float RunSettings::FrameTime(int frame, float live) const {
-    auto recorded = replayFrameTimes.find(frame);
+float RunSettings::FrameTime(std::int64_t frame, float live) const {
+    if (frame > std::numeric_limits<int>::max()) return live;  // past any journal's frames
+    auto recorded = replayFrameTimes.find(int(frame));
     return recorded == replayFrameTimes.end() ? live : recorded->second;
 }
 
@@ -59,8 +61,8 @@ RunTracker::RunTracker(const RunSettings& settings)
 void RunTracker::Finish(Engine& engine, bool json) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
     if (!json) {
-        std::printf("frames %d, game seconds %.2f, wall seconds %.3f, scene \"%s\", digest %s\n",
-                    digest.frames(), double(Time::time), wall,
+        std::printf("frames %lld, game seconds %.2f, wall seconds %.3f, scene \"%s\", digest %s\n",
+                    static_cast<long long>(digest.frames()), double(Time::time), wall,
                     engine.scenes().activeSceneName().c_str(), digest.hex().c_str());
         return;
     }

@@ -33,7 +33,7 @@ struct RunSettings {
 
     // The length to step frame `frame` by: the recorded one when replaying a
     // journal that has it, else `live` (the clock's, or the fixed step).
-    float FrameTime(int frame, float live) const;
+    float FrameTime(std::int64_t frame, float live) const;
 };
 
 // Fills the settings from the flags and the journal to replay; false (with

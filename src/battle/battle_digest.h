@@ -24,8 +24,8 @@ public:
     void AddFrame();
 
     std::uint64_t value() const { return hash_; }
-    std::string hex() const;  // 16 lowercase hex digits
-    int frames() const { return frames_; }
+    std::string hex() const;                         // 16 lowercase hex digits
+    std::int64_t frames() const { return frames_; }  // 64 bits: an endless run never wraps
     RunOutcome outcome() const { return outcome_; }
 
 private:
@@ -36,7 +36,7 @@ private:
     }
 
     std::uint64_t hash_ = 14695981039346656037ull;  // FNV-1a's offset basis
-    int frames_ = 0;
+    std::int64_t frames_ = 0;
     RunOutcome outcome_ = RunOutcome::Unfinished;
 };
 

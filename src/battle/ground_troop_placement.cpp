@@ -19,7 +19,7 @@ void FollowPointer(PreSpwanedCharacter& ghost) {
     if (GetPointCick::HittedOnPlaneOrEnemy(true))
         ghost.SetPosition(GetPointCick::mousePosOnPlane);
     else
-        Log::Info("Touch point invalid");
+        Log::Debug("Touch point invalid");
 }
 
 bool CheckSpot(PreSpwanedCharacter& ghost) {

@@ -120,6 +120,8 @@ void RemoteConfigDownloader::LoadValues(const ConfigResponse& response) {
             ScheduleRetry();
             break;
         case ConfigRequestStatus::Success:
+            Log::Info("Remote config loaded");
+            failedFetches_ = 0;
             // A retry still waiting has nothing left to fetch.
             StopCoroutine(retry_);
             retry_ = {};
@@ -137,7 +139,11 @@ void RemoteConfigDownloader::ScheduleRetry() {
 }
 
 Routine RemoteConfigDownloader::TryAgain() {
-    Log::Error("Remote config could not be loaded; trying again in 30 seconds");
+    // Offline is the normal state of a desktop without a configuration
+    // server: said once for people, every later retry only for developers.
+    ++failedFetches_;
+    Log::Write(failedFetches_ == 1 ? LogLevel::Info : LogLevel::Debug,
+               "Remote config could not be loaded; trying again in 30 seconds");
     co_await WaitForSeconds(kRetrySeconds);
     // Cleared first: the fetch may report (and schedule the next retry) at once.
     retry_ = {};

@@ -13,7 +13,9 @@
 //
 // One downloader lives per run: it survives scene loads, a second one removes
 // itself, and a failed or pending fetch is retried 30 s (game time) later for
-// as long as the service keeps failing.
+// as long as the service keeps failing. Being offline is not an error: the
+// first failure is logged at info level, the retries after it at debug level,
+// and a success at info level.
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,6 +100,7 @@ private:
 
     Subscription<const ConfigResponse&> completed_;
     RoutineHandle retry_;
+    int failedFetches_ = 0;  // since the last success
 };
 
 }  // namespace ww

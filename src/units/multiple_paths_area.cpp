@@ -42,7 +42,7 @@ void MultiplePathsArea::RecalculateDistances() {
         const float length = MeasurePath(*area);
         if (length < 0) continue;  // no path now: keep the last distance
         if (length > area->distance + kDetourLimit) {
-            Log::Info("BBB retirando item " + area->name());
+            Log::Debug("BBB retirando item " + area->name());
             nextAreas.erase(nextAreas.begin() + std::ptrdiff_t(i));
             Destroy(area->gameObject());
             return;  // one branch per placement at most

@@ -49,7 +49,7 @@ Routine NavMeshPathChecker::StartChecking() {
 }
 
 void NavMeshPathChecker::CheckPath() {
-    Log::Info("AAA chamou check path ");
+    Log::Debug("AAA chamou check path ");
     StartCoroutine(RecalculateRoad());
 }
 

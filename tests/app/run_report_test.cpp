@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 
+#include "battle/battle_digest.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -52,6 +55,17 @@ TEST(RunReport, IsOneJsonObjectOnStdoutWithTheRunsFacts) {
     EXPECT_EQ(report["digest"].get<std::string>().size(), 16u);
     EXPECT_EQ(report["outcome"], "unfinished");
     EXPECT_EQ(r.standardOutput.find("[info]"), std::string::npos) << "logs stay on stderr";
+}
+
+// An endless run at 60 frames a second passes 2^31 frames in a year: the
+// digest's frame count, which the report prints, must not wrap.
+TEST(RunReport, FramesAreCountedInSixtyFourBits) {
+    static_assert(std::is_same_v<decltype(ww::BattleDigest{}.frames()), std::int64_t>,
+                  "the digest counts frames in 64 bits");
+    RunResult r = RunProgram("--headless --frames 3 --seed 1 --report json");
+    nlohmann::json report = Report(r);
+    EXPECT_TRUE(report["frames"].is_number_integer());
+    EXPECT_EQ(report["frames"].get<std::int64_t>(), 3);
 }
 
 TEST(RunReport, RejectsAnUnknownFormat) {
@@ -121,6 +135,21 @@ TEST(InputJournal, ADamagedJournalIsRefusedWithItsLine) {
     RunResult missing = RunProgram("--headless --frames 10 --replay " + folder.Path("none.txt"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("cannot be opened"), std::string::npos) << missing.output;
+}
+
+// A journal that starts in a level this build has no data for is refused
+// like the --level flag, naming the journal.
+TEST(InputJournal, AJournalOfALevelWithoutDataIsRefused) {
+    JournalFolder folder;
+    const std::string journal =
+        folder.Write("far.txt", "wallwatch-input 1\nrun seed 5 level 999\n");
+    RunResult r = RunProgram("--headless --frames 10 --replay " + journal);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.standardOutput, "");
+    EXPECT_NE(
+        r.output.find("the journal " + journal + " starts in level 999: there is no level 999"),
+        std::string::npos)
+        << r.output;
 }
 
 }  // namespace

@@ -19,11 +19,14 @@ namespace {
 using ww::test::RunProgram;
 using ww::test::RunResult;
 
-// The lines that mention an error, in any case.
+// The lines that mention an error, in any case, without the game time and
+// frame a log line starts with (the window's frames are not the fixed step).
 std::set<std::string> ErrorLines(const std::string& output) {
     std::set<std::string> lines;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
+        auto logged = ww::test::PrintedLogLines(line);
+        if (!logged.empty()) line = "[" + logged[0].level + "] " + logged[0].text;
         std::string lower = line;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });

@@ -186,7 +186,7 @@ TEST_F(RemoteConfigDownloaderTest, AFailedFetchIsRetriedEvery30SecondsUntilOneSu
     CreateDownloader();
     ASSERT_EQ(config->requestCount(), 1);
     config->Answer(ConfigRequestStatus::Failed, ConfigOrigin::Default);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "trying again in 30 seconds"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "trying again in 30 seconds"));
 
     StepSeconds(29.9f);
     EXPECT_EQ(config->requestCount(), 1);
@@ -203,6 +203,36 @@ TEST_F(RemoteConfigDownloaderTest, AFailedFetchIsRetriedEvery30SecondsUntilOneSu
     StepSeconds(120);
     EXPECT_EQ(config->requestCount(), 3);
     EXPECT_EQ(engine->routineCount(), 0u);
+}
+
+// Offline is the normal state of a desktop without a configuration server:
+// no error, one line a person sees, the retries only at debug level.
+TEST_F(RemoteConfigDownloaderTest, BeingOfflineIsSaidOnceAtInfoAndRetriedAtDebug) {
+    CreateDownloader();
+    for (int fetch = 1; fetch <= 4; ++fetch) {
+        ASSERT_EQ(config->requestCount(), fetch);
+        config->Answer(ConfigRequestStatus::Failed, ConfigOrigin::Default);
+        StepSeconds(30.1f);
+    }
+    const char* retry = "Remote config could not be loaded; trying again in 30 seconds";
+    auto count = [&](LogLevel level) {
+        int n = 0;
+        for (const LogLine& line : log.lines()) n += line.level == level && line.text == retry;
+        return n;
+    };
+    EXPECT_EQ(count(LogLevel::Info), 1);
+    EXPECT_EQ(count(LogLevel::Debug), 3);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    config->Answer(ConfigRequestStatus::Success, ConfigOrigin::Remote);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Remote config loaded"));
+
+    // Offline again after a success is news again.
+    config->Answer(ConfigRequestStatus::Failed, ConfigOrigin::Cached);
+    StepSeconds(1);
+    EXPECT_EQ(count(LogLevel::Info), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(RemoteConfigDownloaderTest, TheRetryWaitFollowsTheGameTimeScale) {

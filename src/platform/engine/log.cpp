@@ -2,34 +2,61 @@
 
 #include <cstdio>
 
+#include "platform/engine/time.h"
+
 namespace ww {
 namespace {
 LogCapture* g_capture = nullptr;
 LogLevel g_minimum = LogLevel::Info;
 
-const char* Prefix(LogLevel level) {
-    switch (level) {
-        case LogLevel::Error:
-            return "error";
-        case LogLevel::Warning:
-            return "warning";
-        default:
-            return "info";
-    }
-}
+constexpr LogLevel kLevels[] = {LogLevel::Debug, LogLevel::Info, LogLevel::Warning,
+                                LogLevel::Error};
 }  // namespace
 
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+    for (LogLevel level : kLevels)
+        if (name == LogLevelName(level)) return level;
+    return std::nullopt;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text), Time::time, Time::frameCount};
     if (g_capture) {
-        g_capture->lines_.push_back({level, std::string(text)});
+        g_capture->lines_.push_back(line);
         if (g_capture->silence_) return;
     }
     if (level < g_minimum) return;
-    std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), int(text.size()), text.data());
+    std::string shown = Format(line);
+    std::fprintf(stderr, "%s\n", shown.c_str());
+}
+
+std::string Log::Format(const LogLine& line) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "[%s %.2fs #%d] ", LogLevelName(line.level), line.gameTime,
+                  line.frame);
+    return prefix + line.text;
 }
 
 void Log::SetMinimumLevel(LogLevel level) {
     g_minimum = level;
+}
+
+LogLevel Log::minimumLevel() {
+    return g_minimum;
 }
 
 LogCapture::LogCapture(bool silence) : silence_(silence), outer_(g_capture) {
