@@ -48,8 +48,12 @@ bool BuildBattleScene(int number) {
     std::shared_ptr<LevelInfo> level = FindLevelInfo(number, &error);
     DataResult<LevelMap> map;
     if (level) {
-        map = LoadLevelMap(LevelMapPath(number));
-        error = map.error;
+        // The record may name its map ("map"); the default is level_N.map.json.
+        const std::string mapPath = FindLevelMapPath(number, &error);
+        if (!mapPath.empty()) {
+            map = LoadLevelMap(mapPath);
+            error = map.error;
+        }
     }
     if (!level || !map) {
         Log::Error("Level " + std::to_string(number) + " can't be played: " + error);

@@ -79,4 +79,13 @@ std::shared_ptr<LevelInfo> FindLevelInfo(int number, std::string* error) {
     return MakeLevelInfo(*record.value);
 }
 
+std::string FindLevelMapPath(int number, std::string* error) {
+    DataResult<LevelRecordData> record = LoadLevelRecord(LevelRecordPath(number));
+    if (!record) {
+        if (error) *error = record.error;
+        return "";
+    }
+    return MapPathFor(*record.value);
+}
+
 }  // namespace ww

@@ -2,6 +2,7 @@
 // The game's levels: the records found under data/levels/, turned into the
 // LevelInfo objects the menus and battles share.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scenes/level_data.h"
@@ -24,5 +25,10 @@ std::vector<std::shared_ptr<LevelInfo>> LoadAllLevelInfos();
 // progression keeps (so results reach the saved progress), or one read from
 // its file when there is no progression (a battle started on its own).
 std::shared_ptr<LevelInfo> FindLevelInfo(int number, std::string* error);
+
+// The map a battle of level `number` is played on: the file its record names
+// in "map", or level_N.map.json. Empty, with `error` set, when the record
+// cannot be read.
+std::string FindLevelMapPath(int number, std::string* error);
 
 }  // namespace ww

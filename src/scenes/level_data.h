@@ -3,6 +3,7 @@
 // spawns, waypoint areas, build locations, cameras) and its level record.
 // The files are described in data/levels/README.md. These are plain values:
 // the scene builder turns them into objects and components.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -174,7 +175,7 @@ struct LevelRecordData {
     std::int32_t totalWaves = 10;
     std::int32_t villageLifes = 10;
     LevelColorsData colors;
-    std::string mapFile;  // relative to the record's folder; empty: the level's default map
+    std::string mapFile;  // a bare file name in the record's folder; empty: level_N.map.json
     // Progress, normally left out of the file.
     int state = SAFE;
     bool isLocked = true;
@@ -193,6 +194,27 @@ std::string LevelRecordPath(int level);  // <data>/levels/level_N.level.json
 // The map a record names, or the default map of its level.
 std::string MapPathFor(const LevelRecordData& record);
 
+// What the loader refuses as more than any level needs: past these, loading
+// and playing a level would slow down for nothing (the same limits are listed
+// in data/levels/README.md). A list longer than its limit is refused before
+// any of its entries is read.
+inline constexpr std::size_t kMaxGroundPieces = 1024;
+inline constexpr std::size_t kMaxGroundTriangles = 65536;  // all ground pieces together
+inline constexpr std::size_t kMaxGroundVertices = 131072;  // all together: 4 per quad
+inline constexpr std::size_t kMaxBlockers = 1024;
+inline constexpr std::size_t kMaxWallSections = 256;
+inline constexpr std::size_t kMaxSpawnPoints = 64;
+inline constexpr std::size_t kMaxMapAreas = 256;  // waypoint areas and forks together
+inline constexpr std::size_t kMaxBuildLocations = 256;
+inline constexpr std::size_t kMaxCameraPlacements = 64;  // in each camera list
+inline constexpr std::size_t kMaxVillageFires = 64;
+inline constexpr std::size_t kMaxCurrencyRewards = 16;
+
+// Loading refuses a file that cannot be used: not JSON, a number too large for
+// a double, a missing or misspelt field, a value out of range, a shape whose
+// derived size is not a finite number, a list past its limit, a broken area
+// link, a record whose levelNumber differs from the N of its name
+// level_N.level.json, a path that names a folder.
 DataResult<LevelMap> LoadLevelMap(const std::string& path);
 DataResult<LevelRecordData> LoadLevelRecord(const std::string& path);
 // The same from text; `sourceName` names the text in messages.

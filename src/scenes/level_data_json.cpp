@@ -3,12 +3,14 @@
 // is found and turned into "<file>: <section>: <problem>" at the top.
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "scenes/level_data.h"
 
@@ -31,6 +33,25 @@ std::string Quoted(std::string_view s) {
 std::string Indexed(const std::string& where, const char* key, std::size_t i) {
     std::string base = where.empty() ? key : where + "." + key;
     return base + "[" + std::to_string(i) + "]";
+}
+
+// Finite numbers can still add up to infinities (a box centred at 3e38 with a
+// size of 3e38): what is derived from them is checked too.
+bool Finite(const Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quat& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+// Every point of a box of this size turned any way about its centre is a
+// finite number.
+bool BoxFinite(const Vec3& center, const Vec3& size) {
+    const float reach = glm::length(Vec3{size.x, 0, size.z}) * 0.5f + size.y * 0.5f;
+    return Finite(center) && std::isfinite(reach) && Finite(center + Vec3(reach)) &&
+           Finite(center - Vec3(reach));
 }
 
 // One JSON object being read. Every key must be read or be "comment": a typo
@@ -95,15 +116,24 @@ public:
         return Object(Required(key), where_.empty() ? key : where_ + "." + key);
     }
 
-    // Each element of an array field, with its section name ("walls[2]").
-    std::vector<std::pair<const json*, std::string>> Items(const char* key, bool required) {
+    // Each element of an array field, with its section name ("walls[2]"); a
+    // list longer than `limit` is refused before any element is read.
+    std::vector<std::pair<const json*, std::string>> Items(const char* key, bool required,
+                                                           std::size_t limit) {
         const json* v = required ? &Required(key) : Optional(key);
         std::vector<std::pair<const json*, std::string>> items;
         if (!v) return items;
         if (!v->is_array()) WrongType(key, "an array", *v);
+        CheckCount(key, v->size(), limit);
         for (std::size_t i = 0; i < v->size(); ++i)
             items.emplace_back(&(*v)[i], Indexed(where_, key, i));
         return items;
+    }
+
+    void CheckCount(const char* key, std::size_t count, std::size_t limit) const {
+        if (count > limit)
+            Fail("field " + Quoted(key) + " has " + std::to_string(count) + " entries, more than " +
+                 std::to_string(limit));
     }
 
     void Finish() const {
@@ -178,6 +208,7 @@ void ReadBoxFields(Object& o, MapBox& box) {
     box.size = o.Point("size");
     if (!(box.size.x > 0 && box.size.y > 0 && box.size.z > 0))
         o.Fail("field \"size\" must be above 0 on every axis");
+    if (!BoxFinite(box.center, box.size)) o.Fail("the box reaches past the largest number");
     box.yawDegrees = o.Number("yaw", 0);
 }
 
@@ -220,11 +251,14 @@ MapPlacement ReadPlacement(const json& j, const std::string& where) {
         p.rotation = Euler(euler.x, euler.y, euler.z);
     } else {
         Vec3 dir = o.Point("lookAt") - p.position;
+        if (!Finite(dir) || !std::isfinite(glm::length(dir)))
+            o.Fail("\"lookAt\" is too far from the position");
         if (glm::length(dir) < 1e-4f) o.Fail("\"lookAt\" is the position itself");
         dir = glm::normalize(dir);
         // Looking down +z, the engine's forward, as Transform::LookAt does.
         p.rotation = glm::quatLookAtLH(dir, std::abs(dir.y) > 0.999f ? kForward : kUp);
     }
+    if (!Finite(p.rotation)) o.Fail("the rotation is not a number");
     o.Finish();
     return p;
 }
@@ -237,6 +271,14 @@ std::string ReadId(Object& o, std::set<std::string>& seen) {
 }
 
 // ---- ground ----------------------------------------------------------------
+
+void CheckVertices(const Object& shape, const GroundPiece& piece) {
+    for (const Vec3& v : piece.vertices)
+        if (!Finite(v)) shape.Fail("the shape reaches past the largest number");
+    for (const MapRect& r : piece.rects)
+        if (!Finite(r.center) || !Finite(r.halfSize) || !std::isfinite(r.Area()))
+            shape.Fail("the shape reaches past the largest number");
+}
 
 // Twice the signed area seen from above; positive when the triangle faces up.
 float UpFacing(const Vec3& a, const Vec3& b, const Vec3& c) {
@@ -253,13 +295,17 @@ void ReadQuad(Object& piece, GroundPiece& out) {
     MapRect r;
     r.center = {(min.x + max.x) * 0.5f, y, (min.y + max.y) * 0.5f};
     r.halfSize = (max - min) * 0.5f;
+    if (!Finite(r.center) || !Finite(r.halfSize))
+        q.Fail("the quad reaches past the largest number");
     AppendRect(out, r);
+    CheckVertices(q, out);
 }
 
 void ReadPolyline(Object& piece, GroundPiece& out) {
     Object l = piece.Child("polyline");
     std::vector<Vec2> points;
-    for (auto& [item, where] : l.Items("points", true)) {
+    // Each segment is two triangles.
+    for (auto& [item, where] : l.Items("points", true, kMaxGroundTriangles / 2 + 1)) {
         std::vector<float> xz = l.Numbers("points", *item, 2);
         points.push_back({xz[0], xz[1]});
     }
@@ -271,16 +317,23 @@ void ReadPolyline(Object& piece, GroundPiece& out) {
         if (points[i] == points[i - 1])
             l.Fail("points " + std::to_string(i - 1) + " and " + std::to_string(i) +
                    " are the same");
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (!Finite(points[i] - points[i - 1]) ||
+            !std::isfinite(glm::length(points[i] - points[i - 1])))
+            l.Fail("points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                   " are too far apart");
     for (const MapRect& r : PolylineRects(points, width, y)) AppendRect(out, r);
+    CheckVertices(l, out);
 }
 
 void ReadMesh(Object& piece, GroundPiece& out) {
     Object m = piece.Child("mesh");
-    for (auto& [item, where] : m.Items("vertices", true))
+    for (auto& [item, where] : m.Items("vertices", true, kMaxGroundVertices))
         out.vertices.push_back(m.ToVec3("vertices", *item));
     const json& indices = m.Required("indices");
     m.Finish();
     if (!indices.is_array()) m.WrongType("indices", "an array", indices);
+    m.CheckCount("indices", indices.size(), kMaxGroundTriangles * 3);
     if (indices.empty() || indices.size() % 3 != 0)
         m.Fail("field \"indices\" must hold three indices per triangle");
     for (const json& i : indices) {
@@ -295,6 +348,8 @@ void ReadMesh(Object& piece, GroundPiece& out) {
         const Vec3& b = out.vertices[std::size_t(out.indices[t + 1])];
         const Vec3& c = out.vertices[std::size_t(out.indices[t + 2])];
         float facing = UpFacing(a, b, c);
+        if (!std::isfinite(facing))
+            m.Fail("triangle " + std::to_string(t / 3) + " reaches past the largest number");
         if (std::abs(facing) < 1e-6f)
             m.Fail("triangle " + std::to_string(t / 3) + " has no area seen from above");
         // Authors need not care about winding; the navigation build does.
@@ -336,6 +391,7 @@ WallSectionData ReadWall(const json& j, const std::string& where, std::set<std::
     w.size = o.Point("size");
     if (!(w.size.x > 0 && w.size.y > 0 && w.size.z > 0))
         o.Fail("field \"size\" must be above 0 on every axis");
+    if (!BoxFinite(w.position, w.size)) o.Fail("the section reaches past the largest number");
     w.yawDegrees = o.Number("yaw", 0);
     w.life = o.Positive("life");
     w.canRepair = o.Bool("canRepair", true);
@@ -365,7 +421,7 @@ ForkAreaData ReadFork(const json& j, const std::string& where, std::set<std::str
     ForkAreaData f;
     f.id = ReadId(o, ids);
     ReadBoxFields(o, f.box);
-    for (auto& [item, itemWhere] : o.Items("nextAreas", true))
+    for (auto& [item, itemWhere] : o.Items("nextAreas", true, kMaxMapAreas))
         f.nextAreas.push_back(o.ToString("nextAreas", *item));
     o.Finish();
     return f;
@@ -389,11 +445,11 @@ BuildLocationData ReadBuildLocation(const json& j, const std::string& where,
 
 CameraPlacementsData ReadCamera(Object o) {
     CameraPlacementsData c;
-    for (auto& [item, where] : o.Items("battle", true))
+    for (auto& [item, where] : o.Items("battle", true, kMaxCameraPlacements))
         c.battle.push_back(ReadPlacement(*item, where));
     if (c.battle.empty()) o.Fail("field \"battle\" needs at least one placement");
     c.building = ReadPlacement(o.Required("building"), o.where() + ".building");
-    for (auto& [item, where] : o.Items("groundBuilding", true))
+    for (auto& [item, where] : o.Items("groundBuilding", true, kMaxCameraPlacements))
         c.groundBuilding.push_back(ReadPlacement(*item, where));
     if (c.groundBuilding.empty()) o.Fail("field \"groundBuilding\" needs at least one placement");
     if (const json* pre = o.Optional("prebattle"))
@@ -406,7 +462,8 @@ CameraPlacementsData ReadCamera(Object o) {
 VillageData ReadVillage(Object o) {
     VillageData v;
     v.destination = o.Point("destination");
-    for (auto& [item, where] : o.Items("fires", false)) v.fires.push_back(o.ToVec3("fires", *item));
+    for (auto& [item, where] : o.Items("fires", false, kMaxVillageFires))
+        v.fires.push_back(o.ToVec3("fires", *item));
     o.Finish();
     return v;
 }
@@ -418,24 +475,41 @@ void CheckVersion(Object& root) {
                   std::to_string(kFormatVersion) + ")");
 }
 
-// Every link names an area, and following nextArea always ends.
+// Every link names an area, and following nextArea always ends. The areas
+// are looked up by id and each is walked once: the first walk that reaches an
+// area settles it for every later one, so a long chain costs its length.
 void CheckAreaLinks(const LevelMap& map) {
+    std::unordered_map<std::string_view, std::size_t> byId;
+    for (std::size_t i = 0; i < map.areas.size(); ++i) byId.emplace(map.areas[i].id, i);
+    auto next = [&](std::size_t i) -> std::optional<std::size_t> {
+        const std::string& id = map.areas[i].nextArea;
+        if (id.empty()) return std::nullopt;
+        auto it = byId.find(id);
+        if (it == byId.end()) return std::nullopt;  // reported at its own area
+        return it->second;
+    };
+    enum : std::uint8_t { kUnseen, kOnWalk, kEnds };
+    std::vector<std::uint8_t> state(map.areas.size(), kUnseen);
+    std::vector<std::size_t> walk;
     for (std::size_t i = 0; i < map.areas.size(); ++i) {
         const TargetAreaData& a = map.areas[i];
         std::string where = "areas[" + std::to_string(i) + "]";
         if (a.nextArea.empty()) continue;
-        if (!map.FindArea(a.nextArea))
+        if (!byId.count(a.nextArea))
             throw DataError{where, "unknown nextArea " + Quoted(a.nextArea)};
-        std::set<std::string> visited{a.id};
-        for (const TargetAreaData* n = map.FindArea(a.nextArea); n && !n->nextArea.empty();
-             n = map.FindArea(n->nextArea)) {
-            if (!visited.insert(n->id).second)
-                throw DataError{where, "the nextArea chain loops back to " + Quoted(n->id)};
+        walk.clear();
+        for (std::optional<std::size_t> n = i; n && state[*n] != kEnds; n = next(*n)) {
+            if (state[*n] == kOnWalk)
+                throw DataError{where,
+                                "the nextArea chain loops back to " + Quoted(map.areas[*n].id)};
+            state[*n] = kOnWalk;
+            walk.push_back(*n);
         }
+        for (std::size_t k : walk) state[k] = kEnds;
     }
     for (std::size_t i = 0; i < map.forks.size(); ++i)
         for (const std::string& id : map.forks[i].nextAreas)
-            if (!map.FindArea(id))
+            if (!byId.count(id))
                 throw DataError{"forks[" + std::to_string(i) + "]",
                                 "unknown area " + Quoted(id) + " in nextAreas"};
 }
@@ -446,12 +520,24 @@ LevelMap ReadMap(const json& j) {
     LevelMap map;
     map.name = root.String("name");
     std::set<std::string> groundIds, blockerIds, wallIds, spawnIds, areaIds, buildIds;
-    for (auto& [item, where] : root.Items("ground", true))
+    std::size_t vertices = 0, triangles = 0;
+    for (auto& [item, where] : root.Items("ground", true, kMaxGroundPieces)) {
         map.ground.push_back(ReadGroundPiece(*item, where, groundIds));
+        triangles += map.ground.back().indices.size() / 3;
+        vertices += map.ground.back().vertices.size();
+        if (triangles > kMaxGroundTriangles)
+            throw DataError{where, "the ground has " + std::to_string(triangles) +
+                                       " triangles with this piece, more than " +
+                                       std::to_string(kMaxGroundTriangles)};
+        if (vertices > kMaxGroundVertices)
+            throw DataError{where, "the ground has " + std::to_string(vertices) +
+                                       " vertices with this piece, more than " +
+                                       std::to_string(kMaxGroundVertices)};
+    }
     bool anyWalkable = false;
     for (const GroundPiece& p : map.ground) anyWalkable = anyWalkable || p.walkable();
     if (!anyWalkable) root.Fail("field \"ground\" has no walkable piece");
-    for (auto& [item, where] : root.Items("blockers", false)) {
+    for (auto& [item, where] : root.Items("blockers", false, kMaxBlockers)) {
         Object o(*item, where);
         SightBlockerData b;
         b.id = ReadId(o, blockerIds);
@@ -459,10 +545,10 @@ LevelMap ReadMap(const json& j) {
         o.Finish();
         map.blockers.push_back(b);
     }
-    for (auto& [item, where] : root.Items("walls", true))
+    for (auto& [item, where] : root.Items("walls", true, kMaxWallSections))
         map.walls.push_back(ReadWall(*item, where, wallIds));
     map.gate = ReadBox(root.Required("gate"), "gate");
-    for (auto& [item, where] : root.Items("spawnPoints", true)) {
+    for (auto& [item, where] : root.Items("spawnPoints", true, kMaxSpawnPoints)) {
         Object o(*item, where);
         SpawnPointData s;
         s.id = ReadId(o, spawnIds);
@@ -473,12 +559,16 @@ LevelMap ReadMap(const json& j) {
     if (map.spawnPoints.empty()) root.Fail("field \"spawnPoints\" needs at least one point");
     map.pathCheckerStart = root.Point("pathCheckerStart");
     map.village = ReadVillage(root.Child("village"));
-    // Areas and forks are scene objects of one kind of volume: one id space.
-    for (auto& [item, where] : root.Items("areas", true))
-        map.areas.push_back(ReadArea(*item, where, areaIds));
-    for (auto& [item, where] : root.Items("forks", false))
-        map.forks.push_back(ReadFork(*item, where, areaIds));
-    for (auto& [item, where] : root.Items("buildLocations", true))
+    // Areas and forks are scene objects of one kind of volume: one id space,
+    // and one limit.
+    auto areaItems = root.Items("areas", true, kMaxMapAreas);
+    auto forkItems = root.Items("forks", false, kMaxMapAreas);
+    if (areaItems.size() + forkItems.size() > kMaxMapAreas)
+        root.Fail("the map has " + std::to_string(areaItems.size() + forkItems.size()) +
+                  " areas and forks, more than " + std::to_string(kMaxMapAreas));
+    for (auto& [item, where] : areaItems) map.areas.push_back(ReadArea(*item, where, areaIds));
+    for (auto& [item, where] : forkItems) map.forks.push_back(ReadFork(*item, where, areaIds));
+    for (auto& [item, where] : root.Items("buildLocations", true, kMaxBuildLocations))
         map.buildLocations.push_back(ReadBuildLocation(*item, where, buildIds));
     map.camera = ReadCamera(root.Child("camera"));
     root.Finish();
@@ -541,10 +631,15 @@ LevelRecordData ReadRecord(const json& j) {
     r.levelNumber = root.Int("levelNumber");
     if (r.levelNumber < 0) root.Fail("field \"levelNumber\" must not be negative");
     r.image = root.String("image", "");
-    r.mapFile = root.String("map", "");
-    if (r.mapFile.find("..") != std::string::npos || (!r.mapFile.empty() && r.mapFile[0] == '/'))
-        root.Fail("field \"map\" must name a file in the record's folder");
-    for (auto& [item, where] : root.Items("currencyRewards", false))
+    if (root.Has("map")) {
+        // A bare file name: the map lies beside the record, never elsewhere.
+        r.mapFile = root.String("map");
+        if (r.mapFile.empty() || r.mapFile == "." || r.mapFile == ".." ||
+            r.mapFile.find_first_of("/\\") != std::string::npos)
+            root.Fail("field \"map\" must name a file in the record's folder, not " +
+                      Quoted(r.mapFile));
+    }
+    for (auto& [item, where] : root.Items("currencyRewards", false, kMaxCurrencyRewards))
         r.currencyRewards.push_back(ReadPrice(*item, where));
     r.unlockNewFeature = root.Bool("unlockNewFeature", false);
     r.hideTowerMesh = root.Bool("hideTowerMesh", false);
@@ -566,6 +661,15 @@ std::string Message(const std::string& source, const DataError& e) {
     return source + ": " + (e.where.empty() ? "" : e.where + ": ") + e.what;
 }
 
+// The library's message without its "[json.exception.parse_error.101] " prefix.
+std::string LibraryMessage(const json::exception& e) {
+    std::string what = e.what();
+    std::size_t end = what.find("] ");
+    return end == std::string::npos ? what : what.substr(end + 2);
+}
+
+// Any exception of the JSON library becomes a refusal like any other: a
+// number too large for a double (1e400) is its out_of_range, not a parse error.
 template <class T, class Reader>
 DataResult<T> Parse(std::string_view text, const std::string& sourceName, Reader read) {
     DataResult<T> result;
@@ -573,11 +677,10 @@ DataResult<T> Parse(std::string_view text, const std::string& sourceName, Reader
     try {
         j = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        std::string what = e.what();
-        std::size_t end = what.find("] ");
-        result.error = sourceName + ": not valid JSON: " +
-                       (end == std::string::npos ? what : what.substr(end + 2));
+        result.error = sourceName + ": not valid JSON: " + LibraryMessage(e);
+        return result;
+    } catch (const json::exception& e) {
+        result.error = sourceName + ": cannot be read as JSON: " + LibraryMessage(e);
         return result;
     }
     try {
@@ -585,21 +688,66 @@ DataResult<T> Parse(std::string_view text, const std::string& sourceName, Reader
         result.value->sourcePath = sourceName;
     } catch (const DataError& e) {
         result.error = Message(sourceName, e);
+    } catch (const json::exception& e) {
+        result.value.reset();
+        result.error = sourceName + ": cannot be read as JSON: " + LibraryMessage(e);
     }
     return result;
 }
 
 template <class T, class Reader>
 DataResult<T> Load(const std::string& path, Reader read) {
+    DataResult<T> result;
+    // A folder opens as a stream that reads nothing; a named pipe may block.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        result.error =
+            path + ": cannot be read as a file (" +
+            (std::filesystem::is_directory(status) ? "it is a folder" : "not a plain file") + ")";
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        DataResult<T> result;
         result.error = path + ": cannot open the file";
         return result;
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        result.error = path + ": cannot be read as a file";
+        return result;
+    }
     return Parse<T>(text.str(), path, read);
+}
+
+// The digits of a record file's name, "level_<digits>.level.json"; none for
+// other names.
+std::optional<std::string> LevelNumberInName(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string_view prefix = "level_", suffix = ".level.json";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return std::nullopt;
+    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return digits;
+}
+
+// A record read from level_N.level.json must be level N's: the catalog finds
+// records by their names, and a mismatch would play one level as another.
+DataResult<LevelRecordData> CheckNumberAgainstName(DataResult<LevelRecordData> result,
+                                                   const std::string& sourceName) {
+    if (!result) return result;
+    std::optional<std::string> named = LevelNumberInName(sourceName);
+    if (named && *named != std::to_string(result.value->levelNumber)) {
+        result.error = sourceName + ": field \"levelNumber\" is " +
+                       std::to_string(result.value->levelNumber) +
+                       ", but the file is named for level " + *named;
+        result.value.reset();
+    }
+    return result;
 }
 
 }  // namespace
@@ -609,7 +757,7 @@ DataResult<LevelMap> ParseLevelMap(std::string_view text, const std::string& sou
 }
 
 DataResult<LevelRecordData> ParseLevelRecord(std::string_view text, const std::string& sourceName) {
-    return Parse<LevelRecordData>(text, sourceName, ReadRecord);
+    return CheckNumberAgainstName(Parse<LevelRecordData>(text, sourceName, ReadRecord), sourceName);
 }
 
 DataResult<LevelMap> LoadLevelMap(const std::string& path) {
@@ -617,7 +765,7 @@ DataResult<LevelMap> LoadLevelMap(const std::string& path) {
 }
 
 DataResult<LevelRecordData> LoadLevelRecord(const std::string& path) {
-    return Load<LevelRecordData>(path, ReadRecord);
+    return CheckNumberAgainstName(Load<LevelRecordData>(path, ReadRecord), path);
 }
 
 }  // namespace ww

@@ -11,6 +11,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "airstrike/triangule.h"
@@ -575,6 +577,33 @@ TEST_F(LevelFiles, BrokenMapsAreRefusedWithFileSectionAndProblem) {
         {"fraction for an integer", R"("amount": 5)", R"("amount": 5.5)", "walls[2].repairPrice",
          R"(field "amount" must be an integer, not a number)"},
         {"future version", R"("version": 1)", R"("version": 2)", "", "unsupported version 2"},
+        // Numbers the JSON library cannot hold, and finite numbers whose sums
+        // and differences are not finite.
+        {"number too large for a double", R"("max": [10, 40], "y": 0)",
+         R"("max": [10, 40], "y": 1e400)", "", "cannot be read as JSON: number overflow"},
+        {"quad wider than a float", R"("min": [0, 0], "max": [10, 40])",
+         R"("min": [-3e38, 0], "max": [3e38, 40])", "ground[0].quad",
+         "the quad reaches past the largest number"},
+        {"quad corners adding up past a float", R"("min": [0, 0], "max": [10, 40])",
+         R"("min": [3e38, 0], "max": [3.4e38, 40])", "ground[0].quad",
+         "the quad reaches past the largest number"},
+        {"polyline points too far apart", "[[5, 50], [5, 60], [15, 60]]",
+         "[[5, -3e38], [5, 3e38], [15, 60]]", "ground[2].polyline",
+         "points 0 and 1 are too far apart"},
+        {"road wider than the world", R"("width": 4)", R"("width": 3.3e38)", "ground[2].polyline",
+         "the shape reaches past the largest number"},
+        {"mesh triangle too large", "[[0, 0, 40], [10, 0, 40]",
+         "[[-3e38, 0, -3e38], [3e38, 0, 3e38]", "ground[1].mesh",
+         "triangle 0 reaches past the largest number"},
+        {"camera looking across the world", R"("building": {"position": [5, 40, 20])",
+         R"("building": {"position": [-3e38, -3e38, -3e38])", "camera.building",
+         R"("lookAt" is too far from the position)"},
+        {"box past the largest number", R"("gate": {"center": [5, 1, 5], "size": [10, 2, 2]})",
+         R"("gate": {"center": [3e38, 1, 5], "size": [3e38, 2, 2]})", "gate",
+         "the box reaches past the largest number"},
+        {"wall past the largest number", R"("position": [9, 2, 20], "size": [2, 4, 1])",
+         R"("position": [9, 2, 3e38], "size": [2, 4, 3e38])", "walls[2]",
+         "the section reaches past the largest number"},
     };
     for (const BrokenCase& c : cases) {
         std::string path = Write("broken.map.json", Replaced(kTinyMap, c.from, c.to));
@@ -602,6 +631,19 @@ TEST_F(LevelFiles, BrokenRecordsAreRefusedWithFileSectionAndProblem) {
          R"("levelNumber": 2, "progress": {"state": "LOST"},)", "progress",
          R"("state" must be "SAFE" or "UNDER_ATTACK")"},
         {"not JSON", R"("totalWaves": 12,)", R"("totalWaves": 12,,)", "", "not valid JSON"},
+        {"number too large for a double", R"("levelNumber": 2)", R"("levelNumber": 1e400)", "",
+         "cannot be read as JSON: number overflow"},
+        {"map in a subfolder", R"("levelNumber": 2,)",
+         R"("levelNumber": 2, "map": "maps/level_2.map.json",)", "",
+         R"(field "map" must name a file in the record's folder, not "maps/level_2.map.json")"},
+        {"map in a Windows subfolder", R"("levelNumber": 2,)",
+         R"("levelNumber": 2, "map": "maps\\level_2.map.json",)", "", "in the record's folder"},
+        {"map the parent folder", R"("levelNumber": 2,)", R"("levelNumber": 2, "map": "..",)", "",
+         "in the record's folder"},
+        {"map the folder itself", R"("levelNumber": 2,)", R"("levelNumber": 2, "map": ".",)", "",
+         "in the record's folder"},
+        {"empty map", R"("levelNumber": 2,)", R"("levelNumber": 2, "map": "",)", "",
+         R"(field "map" must name a file in the record's folder, not "")"},
     };
     for (const BrokenCase& c : cases) {
         std::string path = Write("broken.level.json", Replaced(kTinyRecord, c.from, c.to));
@@ -618,6 +660,275 @@ TEST_F(LevelFiles, MissingFileIsNamedInTheMessage) {
     EXPECT_EQ(map.error, path + ": cannot open the file");
     DataResult<LevelRecordData> record = LoadLevelRecord(path);
     EXPECT_EQ(record.error, path + ": cannot open the file");
+}
+
+TEST_F(LevelFiles, AFolderWhereAFileShouldBeIsNotAFile) {
+    const std::filesystem::path folder = dir_ / "level_3.level.json";
+    std::filesystem::create_directories(folder);
+    const std::string expected = folder.string() + ": cannot be read as a file (it is a folder)";
+    DataResult<LevelRecordData> record = LoadLevelRecord(folder.string());
+    EXPECT_FALSE(record.ok());
+    EXPECT_EQ(record.error, expected);
+    DataResult<LevelMap> map = LoadLevelMap(folder.string());
+    EXPECT_FALSE(map.ok());
+    EXPECT_EQ(map.error, expected);
+}
+
+TEST_F(LevelFiles, ARecordMustBeTheLevelItsFileIsNamedFor) {
+    const std::string two = kTinyRecord;  // level 2
+    struct Case {
+        const char* file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"level_2.level.json", true},
+        {"level_3.level.json", false},
+        {"level_20.level.json", false},
+        {"level_02.level.json", false},  // the catalog would look for level_2
+        {"level_99999999999999999999.level.json", false},
+        {"level_2.map.json", true},  // not a record's name: nothing to match
+        {"tiny.level.json", true},
+        {"level_.level.json", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Write(c.file, two);
+        DataResult<LevelRecordData> loaded = LoadLevelRecord(path);
+        DataResult<LevelRecordData> parsed = ParseLevelRecord(two, path);
+        EXPECT_EQ(loaded.ok(), c.accepted) << loaded.error;
+        EXPECT_EQ(parsed.ok(), c.accepted) << parsed.error;
+        EXPECT_EQ(loaded.error, parsed.error);
+        if (!c.accepted) {
+            EXPECT_EQ(
+                loaded.error.rfind(path + ": field \"levelNumber\" is 2, but the file is named "
+                                          "for level ",
+                                   0),
+                0u)
+                << loaded.error;
+        }
+    }
+}
+
+// ---- what no level needs ---------------------------------------------------
+
+// The tiny map with a list replaced by `count` copies of a generated entry.
+std::string TinyMapWith(const char* list, int count,
+                        const std::function<nlohmann::json(int)>& entry) {
+    nlohmann::json map = nlohmann::json::parse(kTinyMap);
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) items.push_back(entry(i));
+    nlohmann::json* at = &map;
+    std::string path = list;
+    for (std::size_t dot; (dot = path.find('.')) != std::string::npos; path = path.substr(dot + 1))
+        at = &(*at)[path.substr(0, dot)];
+    (*at)[path] = items;
+    // The fork would count towards the areas' limit.
+    if (std::string(list) == "areas") map.erase("forks");
+    return map.dump();
+}
+
+// Areas of a chain that ends at the first, which keeps the tiny map's id
+// "a1" so that its fork leads into the chain.
+std::string AreaName(int i) {
+    return i == 0 ? "a1" : "area_" + std::to_string(i);
+}
+
+nlohmann::json AreaAt(int i) {
+    nlohmann::json area = {{"id", AreaName(i)}, {"center", {5, 1, 10 + i}}, {"size", {8, 2, 4}}};
+    if (i > 0) area["nextArea"] = AreaName(i - 1);
+    return area;
+}
+
+struct ListLimit {
+    const char* list;
+    std::size_t limit;
+    std::function<nlohmann::json(int)> entry;
+    const char* section;  // where the refusal is reported
+};
+
+TEST_F(LevelFiles, EveryListHasALimitAndIsRefusedPastIt) {
+    auto box = [](const char* prefix) {
+        return [prefix](int i) {
+            return nlohmann::json{
+                {"id", prefix + std::to_string(i)}, {"center", {-3, 2, i}}, {"size", {1, 1, 1}}};
+        };
+    };
+    const ListLimit cases[] = {
+        {"areas", kMaxMapAreas, AreaAt, ""},
+        {"buildLocations", kMaxBuildLocations,
+         [](int i) {
+             return nlohmann::json{{"id", "b" + std::to_string(i)},
+                                   {"position", {14, 0, 20}},
+                                   {"camera", {{"position", {20, 10, 20}}, {"lookAt", {5, 0, 20}}}},
+                                   {"cameraPivot", {14, 0, 20}},
+                                   {"troopSpot", {14, 8, 20}},
+                                   {"groundSpot", {14, 0, 20}}};
+         },
+         ""},
+        {"walls", kMaxWallSections,
+         [](int i) {
+             return nlohmann::json{{"id", "w" + std::to_string(i)},
+                                   {"position", {2, 2, 20}},
+                                   {"size", {1, 1, 1}},
+                                   {"life", 1},
+                                   {"obstacle", {{"center", {2, 2, 20}}, {"size", {1, 1, 1}}}}};
+         },
+         ""},
+        {"blockers", kMaxBlockers, box("rock"), ""},
+        {"spawnPoints", kMaxSpawnPoints,
+         [](int i) {
+             return nlohmann::json{{"id", "s" + std::to_string(i)}, {"position", {5, 0, 38}}};
+         },
+         ""},
+        {"ground", kMaxGroundPieces,
+         [](int i) {
+             return nlohmann::json{{"id", "g" + std::to_string(i)},
+                                   {"surface", "path"},
+                                   {"area", 0},
+                                   {"quad", {{"min", {0, i}}, {"max", {10, i + 1}}, {"y", 0}}}};
+         },
+         ""},
+        {"camera.battle", kMaxCameraPlacements,
+         [](int) {
+             return nlohmann::json{{"position", {5, 30, -10}}, {"rotation", {45, 0, 0}}};
+         },
+         "camera"},
+        {"village.fires", kMaxVillageFires,
+         [](int i) {
+             return nlohmann::json{5, 1, i};
+         },
+         "village"},
+    };
+    for (const ListLimit& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string field = std::string(c.list).substr(std::string(c.list).rfind('.') + 1);
+        DataResult<LevelMap> atLimit =
+            ParseLevelMap(TinyMapWith(c.list, int(c.limit), c.entry), "full.map.json");
+        EXPECT_TRUE(atLimit.ok()) << atLimit.error;
+        DataResult<LevelMap> past =
+            ParseLevelMap(TinyMapWith(c.list, int(c.limit) + 1, c.entry), "full.map.json");
+        ASSERT_FALSE(past.ok());
+        const std::string where = *c.section ? std::string(c.section) + ": " : "";
+        EXPECT_EQ(past.error, "full.map.json: " + where + "field \"" + field + "\" has " +
+                                  std::to_string(c.limit + 1) + " entries, more than " +
+                                  std::to_string(c.limit));
+    }
+}
+
+TEST_F(LevelFiles, ARecordHoldsAtMostSixteenRewards) {
+    for (std::size_t count : {kMaxCurrencyRewards, kMaxCurrencyRewards + 1}) {
+        nlohmann::json record = nlohmann::json::parse(kTinyRecord);
+        record["currencyRewards"] = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            record["currencyRewards"].push_back({{"currency", "COINS"}, {"amount", i}});
+        DataResult<LevelRecordData> r = ParseLevelRecord(record.dump(), "r.level.json");
+        if (count <= kMaxCurrencyRewards) {
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.value->currencyRewards.size(), count);
+        } else {
+            EXPECT_EQ(r.error,
+                      "r.level.json: field \"currencyRewards\" has 17 entries, more than 16");
+        }
+    }
+}
+
+TEST_F(LevelFiles, AreasAndForksShareOneLimit) {
+    // The tiny map's fork beside a full list of areas is one too many.
+    nlohmann::json map = nlohmann::json::parse(TinyMapWith("areas", int(kMaxMapAreas), AreaAt));
+    map["forks"] = nlohmann::json::parse(kTinyMap)["forks"];
+    DataResult<LevelMap> r = ParseLevelMap(map.dump(), "full.map.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error, "full.map.json: the map has " + std::to_string(kMaxMapAreas + 1) +
+                           " areas and forks, more than " + std::to_string(kMaxMapAreas));
+}
+
+TEST_F(LevelFiles, GroundGeometryHasALimitAcrossPieces) {
+    // Four pieces of a quarter of the triangles each fit; one more triangle does not.
+    const int quadsPerPiece = int(kMaxGroundTriangles / 8);
+    auto piece = [&](int extraQuads) {
+        return [=](int i) {
+            nlohmann::json points = nlohmann::json::array();
+            for (int k = 0; k <= quadsPerPiece + (i == 3 ? extraQuads : 0); ++k)
+                points.push_back({i * 20, k % 2 ? 1 : 0});  // a zigzag: no two points the same
+            return nlohmann::json{{"id", "road" + std::to_string(i)},
+                                  {"surface", "path"},
+                                  {"area", 0},
+                                  {"polyline", {{"points", points}, {"width", 1}, {"y", 0}}}};
+        };
+    };
+    DataResult<LevelMap> full = ParseLevelMap(TinyMapWith("ground", 4, piece(0)), "g.map.json");
+    ASSERT_TRUE(full.ok()) << full.error;
+    std::size_t triangles = 0;
+    for (const GroundPiece& p : full.value->ground) triangles += p.indices.size() / 3;
+    EXPECT_EQ(triangles, kMaxGroundTriangles);
+    DataResult<LevelMap> over = ParseLevelMap(TinyMapWith("ground", 4, piece(1)), "g.map.json");
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error,
+              "g.map.json: ground[3]: the ground has " + std::to_string(kMaxGroundTriangles + 2) +
+                  " triangles with this piece, more than " + std::to_string(kMaxGroundTriangles));
+}
+
+// The link check walks each area once; what it reports is unchanged: the first
+// area in the list whose own link or whose chain is broken.
+TEST_F(LevelFiles, LongAreaChainsAreCheckedWhole) {
+    const int n = int(kMaxMapAreas) - 1;
+    auto chain = [&](const std::function<void(nlohmann::json&, int)>& edit) {
+        return TinyMapWith("areas", n, [&](int i) {
+            nlohmann::json area = AreaAt(i);
+            edit(area, i);
+            return area;
+        });
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&, int)> edit;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"a whole chain", [](nlohmann::json&, int) {}, ""},
+        {"the first area loops back to the last",
+         [&](nlohmann::json& a, int i) {
+             if (i == 0) a["nextArea"] = AreaName(n - 1);
+         },
+         "areas[0]: the nextArea chain loops back to \"a1\""},
+        {"a long way into a loop",
+         [&](nlohmann::json& a, int i) {
+             if (i == 0) a["nextArea"] = "area_200";
+             if (i == 50) a["nextArea"] = "area_60";
+         },
+         "areas[0]: the nextArea chain loops back to \"area_60\""},
+        {"a loop down the chain",
+         [&](nlohmann::json& a, int i) {
+             if (i == 10) a["nextArea"] = "area_200";
+         },
+         "areas[10]: the nextArea chain loops back to \"area_10\""},
+        {"an area names itself",
+         [&](nlohmann::json& a, int i) {
+             if (i == 100) a["nextArea"] = "area_100";
+         },
+         "areas[100]: the nextArea chain loops back to \"area_100\""},
+        {"a dangling link at the end",
+         [&](nlohmann::json& a, int i) {
+             if (i == 0) a["nextArea"] = "nowhere";
+         },
+         "areas[0]: unknown nextArea \"nowhere\""},
+        {"a dangling link before a loop",
+         [&](nlohmann::json& a, int i) {
+             if (i == 0) a["nextArea"] = "nowhere";
+             if (i == 50) a["nextArea"] = "area_60";
+         },
+         "areas[0]: unknown nextArea \"nowhere\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataResult<LevelMap> r = ParseLevelMap(chain(c.edit), "c.map.json");
+        if (c.error.empty()) {
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.value->areas.size(), std::size_t(n));
+        } else {
+            EXPECT_EQ(r.error, "c.map.json: " + c.error);
+        }
+    }
 }
 
 TEST(LevelPaths, FilesLiveInTheLevelsDataFolder) {

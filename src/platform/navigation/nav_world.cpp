@@ -27,6 +27,14 @@ unsigned short NavMaskToFlags(int areaMask) {
     return flags;
 }
 
+std::uint64_t NavNextPow2(std::uint64_t v) {
+    constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
+    if (v > kTop) return kTop;
+    std::uint64_t p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
 namespace {
 
 // Layers are kept uncompressed: a copy is all the cache needs, and Debian's
@@ -73,14 +81,9 @@ struct LayerSetDeleter {
     void operator()(rcHeightfieldLayerSet* l) const { rcFreeHeightfieldLayerSet(l); }
 };
 
-unsigned int NextPow2(unsigned int v) {
-    unsigned int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
-unsigned int Log2(unsigned int v) {
+unsigned int Log2(std::uint64_t v) {
     unsigned int r = 0;
-    while ((1u << (r + 1)) <= v) ++r;
+    while (r < 63 && (std::uint64_t(1) << (r + 1)) <= v) ++r;
     return r;
 }
 
@@ -98,6 +101,13 @@ bool ValidateSource(const NavMeshSource& s, std::string& error) {
         error = "there are " + std::to_string(s.areas.size()) + " area ids for " +
                 std::to_string(triangles) + " triangles";
         return false;
+    }
+    for (std::size_t i = 0; i < s.vertices.size(); ++i) {
+        const Vec3& v = s.vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            error = "vertex " + std::to_string(i) + " is not a finite number";
+            return false;
+        }
     }
     for (std::size_t i = 0; i < s.indices.size(); ++i) {
         if (s.indices[i] < 0 || std::size_t(s.indices[i]) >= s.vertices.size()) {
@@ -197,10 +207,30 @@ bool NavWorld::Build(const NavMeshSource& source, const NavMeshBuildSettings& se
     bmax[1] += s.agentHeight;  // room above the highest floor
     bmin_ = {bmin[0], bmin[1], bmin[2]};
     bmax_ = {bmax[0], bmax[1], bmax[2]};
+    // Sized in doubles first, as Recast sizes its grid: a walkable area of
+    // 400000 units, let alone 1e38, has more cells than an int counts.
+    const auto tilesAlong = [&](float lo, float hi) {
+        const double cells = std::floor((double(hi) - double(lo)) / s.cellSize + 0.5);
+        return std::ceil(cells / s.tileSize);
+    };
+    const double spanX = tilesAlong(bmin[0], bmax[0]), spanZ = tilesAlong(bmin[2], bmax[2]);
+    const double layersNeeded = spanX * spanZ * double(s.maxLayersPerTile);
+    if (!std::isfinite(layersNeeded) || layersNeeded > double(kMaxTileLayers)) {
+        auto count = [](double tiles) {
+            return tiles < 1e15 ? std::to_string(std::llround(tiles)) : std::string("countless");
+        };
+        error = "the walkable area spans " + count(spanX) + " by " + count(spanZ) +
+                " tiles, more than one mesh holds (" + std::to_string(kMaxTileLayers) +
+                " tile layers, " + std::to_string(s.maxLayersPerTile) +
+                " per tile): use larger tiles or a smaller walkable area";
+        return false;
+    }
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, s.cellSize, &gw, &gh);
     tilesX_ = (gw + s.tileSize - 1) / s.tileSize;
     tilesY_ = (gh + s.tileSize - 1) / s.tileSize;
+    const std::int64_t tileLayers =
+        std::int64_t(tilesX_) * std::int64_t(tilesY_) * std::int64_t(s.maxLayersPerTile);
 
     dtTileCacheParams tcp{};
     dtVcopy(tcp.orig, bmin);
@@ -212,18 +242,17 @@ bool NavWorld::Build(const NavMeshSource& source, const NavMeshBuildSettings& se
     tcp.walkableRadius = s.agentRadius;
     tcp.walkableClimb = s.agentMaxClimb;
     tcp.maxSimplificationError = s.maxSimplificationError;
-    tcp.maxTiles = tilesX_ * tilesY_ * s.maxLayersPerTile;
+    tcp.maxTiles = int(tileLayers);
     tcp.maxObstacles = s.maxObstacles;
 
-    unsigned int tileBits =
-        std::min(Log2(NextPow2(unsigned(tilesX_ * tilesY_ * s.maxLayersPerTile))), 14u);
+    unsigned int tileBits = std::min(Log2(NavNextPow2(std::uint64_t(tileLayers))), 14u);
     dtNavMeshParams nmp{};
     dtVcopy(nmp.orig, bmin);
     nmp.tileWidth = s.tileSize * s.cellSize;
     nmp.tileHeight = s.tileSize * s.cellSize;
     nmp.maxTiles = 1 << tileBits;
     nmp.maxPolys = 1 << (22 - tileBits);
-    if (tilesX_ * tilesY_ * s.maxLayersPerTile > nmp.maxTiles) {
+    if (tileLayers > nmp.maxTiles) {
         error = "the map needs " + std::to_string(tilesX_ * tilesY_) +
                 " tiles, too many for one mesh: use larger tiles";
         return false;

@@ -2,6 +2,7 @@
 // The Detour world of one navigation mesh: the tile cache (compressed layers
 // that obstacles carve), the navigation mesh rebuilt from it, and the query
 // object. Torn down in reverse order of construction.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,16 @@ namespace ww {
 unsigned short NavAreaFlag(int area);
 unsigned short NavMaskToFlags(int areaMask);
 
+// The smallest power of two at or above v (1 for 0 and 1); 2^63 for anything
+// above 2^63, which has no power of two above it in 64 bits.
+std::uint64_t NavNextPow2(std::uint64_t v);
+
 class NavWorld {
 public:
+    // Tiles times layers per tile that one mesh holds: Detour's polygon
+    // references give 14 bits to the tile (and 8 more to its polygons).
+    static constexpr std::int64_t kMaxTileLayers = std::int64_t(1) << 14;
+
     NavWorld();
     ~NavWorld();
     NavWorld(const NavWorld&) = delete;

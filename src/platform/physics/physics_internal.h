@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/physics.h"
@@ -70,6 +72,66 @@ struct PendingCallback {
     std::vector<ContactPoint> contacts;
 };
 
+// Bullet's pair cache with every proxy's pairs listed under it: taking a body
+// out of the world (which refiling it as another kind does too) costs its own
+// pairs, where the plain cache walks every pair in the world.
+class IndexedPairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+    std::size_t PairsOf(btBroadphaseProxy* proxy) const;
+
+private:
+    std::unordered_map<btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+};
+
+// Pairs of colliders by their serials (smaller first), each also listed under
+// both serials: a step's bookkeeping costs the pairs that overlap in it, and
+// forgetting one collider costs that collider's pairs.
+class PairTable {
+public:
+    struct Entry {
+        Ref<Collider> a, b;
+        std::uint32_t first = 0;  // the serial of a
+        std::uint64_t stamp = 0;  // the step that last saw the pair
+    };
+
+    // A step of detection: Touch the pairs it sees, then DropUnseen the rest.
+    void BeginStep() { ++step_; }
+    // The pair's entry, made when it is new (then second is true), marked as
+    // seen in this step.
+    std::pair<Entry*, bool> Touch(std::uint64_t key);
+    // Drops every pair this step did not see, handing each to gone(entry) first.
+    template <class Gone>
+    void DropUnseen(Gone gone) {
+        for (auto it = pairs_.begin(); it != pairs_.end();) {
+            if (it->second.stamp == step_) {
+                ++it;
+                continue;
+            }
+            gone(it->second);
+            Unlist(it->first);
+            it = pairs_.erase(it);
+        }
+    }
+    void Forget(std::uint32_t serial);
+    bool Contains(std::uint64_t key) const { return pairs_.count(key) != 0; }
+    std::size_t size() const { return pairs_.size(); }
+
+private:
+    void Unlist(std::uint64_t key);
+
+    std::unordered_map<std::uint64_t, Entry> pairs_;
+    std::unordered_map<std::uint32_t, std::unordered_set<std::uint32_t>> partners_;
+    std::uint64_t step_ = 0;
+};
+
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
     explicit Impl(PhysicsWorld& owner);
     ~Impl() override;
@@ -97,6 +159,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // Bullet's parts in the order they are built; members die in reverse.
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<IndexedPairCache> pairCache;  // the broadphase's; outlives it
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -105,11 +168,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     bool bodiesDirty = false;  // a Rigidbody came or went: attachments are resolved again
     bool matrixDirty = false;  // the collision matrix changed: every pair is found again
     std::uint32_t nextSerial = 1;
-    struct PairState {
-        Ref<Collider> a, b;
-    };
-    // Pairs by serials (smaller first): overlapping trigger pairs, touching solid pairs.
-    std::unordered_map<std::uint64_t, PairState> triggerPairs, touchingPairs;
+    // Overlapping trigger pairs and touching solid pairs.
+    PairTable triggerPairs, touchingPairs;
 };
 
 }  // namespace ww

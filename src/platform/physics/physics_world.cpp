@@ -99,13 +99,90 @@ std::vector<Ref<Component>> Listeners(Collider& c) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- pair indexes
+
+btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
+                                                       btBroadphaseProxy* proxy1) {
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (pair) {
+        partners_[proxy0].insert(proxy1);
+        partners_[proxy1].insert(proxy0);
+    }
+    return pair;
+}
+
+void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                              btDispatcher* dispatcher) {
+    for (auto [self, other] : {std::pair{proxy0, proxy1}, std::pair{proxy1, proxy0}}) {
+        auto it = partners_.find(self);
+        if (it == partners_.end()) continue;
+        it->second.erase(other);
+        if (it->second.empty()) partners_.erase(it);
+    }
+    return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+}
+
+void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                             btDispatcher* dispatcher) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    const std::vector<btBroadphaseProxy*> others(it->second.begin(), it->second.end());
+    for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
+}
+
+void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    for (btBroadphaseProxy* other : it->second)
+        if (btBroadphasePair* pair = findPair(proxy, other))
+            cleanOverlappingPair(*pair, dispatcher);
+}
+
+std::size_t IndexedPairCache::PairsOf(btBroadphaseProxy* proxy) const {
+    auto it = partners_.find(proxy);
+    return it == partners_.end() ? 0 : it->second.size();
+}
+
+std::pair<PairTable::Entry*, bool> PairTable::Touch(std::uint64_t key) {
+    auto [it, fresh] = pairs_.try_emplace(key);
+    it->second.stamp = step_;
+    if (fresh) {
+        const auto low = std::uint32_t(key & 0xffffffffu), high = std::uint32_t(key >> 32);
+        partners_[low].insert(high);
+        partners_[high].insert(low);
+    }
+    return {&it->second, fresh};
+}
+
+void PairTable::Unlist(std::uint64_t key) {
+    const auto low = std::uint32_t(key & 0xffffffffu), high = std::uint32_t(key >> 32);
+    for (auto [self, other] : {std::pair{low, high}, std::pair{high, low}}) {
+        auto it = partners_.find(self);
+        if (it == partners_.end()) continue;
+        it->second.erase(other);
+        if (it->second.empty()) partners_.erase(it);
+    }
+}
+
+void PairTable::Forget(std::uint32_t serial) {
+    auto it = partners_.find(serial);
+    if (it == partners_.end()) return;
+    const std::vector<std::uint32_t> others(it->second.begin(), it->second.end());
+    for (std::uint32_t other : others) {
+        const std::uint64_t key = PairKey(serial, other);
+        pairs_.erase(key);
+        Unlist(key);
+    }
+}
+
 // ---------------------------------------------------------------- Impl: set-up
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     dispatcher->setNearCallback(&NearCallback);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairCache = std::make_unique<IndexedPairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), configuration.get());
@@ -184,12 +261,8 @@ void PhysicsWorld::Impl::Remove(Collider* c) {
 
 // A collider that leaves the world leaves its overlaps without exit callbacks.
 void PhysicsWorld::Impl::ForgetPairsOf(std::uint32_t serial) {
-    auto involves = [serial](const auto& entry) {
-        return std::uint32_t(entry.first >> 32) == serial ||
-               std::uint32_t(entry.first & 0xffffffffu) == serial;
-    };
-    std::erase_if(triggerPairs, involves);
-    std::erase_if(touchingPairs, involves);
+    triggerPairs.Forget(serial);
+    touchingPairs.Forget(serial);
 }
 
 BodyKind PhysicsWorld::Impl::KindOf(const BodyProxy& p) const {
@@ -407,8 +480,14 @@ Vec3 PhysicsWorld::Impl::VelocityOf(const BodyProxy& p) const {
 
 // Trigger overlaps from the broadphase pairs and the exact shapes, so that an
 // enter or exit is seen in the very step it happens.
+// Each pair seen is marked with the step's stamp; the pairs left unmarked have
+// ended. One look-up per overlapping pair and nothing rebuilt.
 void PhysicsWorld::Impl::DetectTriggers(std::vector<PendingCallback>& out) {
-    std::unordered_map<std::uint64_t, PairState> now;
+    triggerPairs.BeginStep();
+    auto emit = [&](PendingCallback::Kind kind, const PairTable::Entry& s) {
+        out.push_back({kind, s.a, s.b, {}, {}});
+        out.push_back({kind, s.b, s.a, {}, {}});
+    };
     btBroadphasePairArray& pairs = world->getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         BodyProxy* a = OwnerOf(pairs[i].m_pProxy0);
@@ -417,21 +496,20 @@ void PhysicsWorld::Impl::DetectTriggers(std::vector<PendingCallback>& out) {
         if (!Overlaps(a->world, b->world)) continue;
         // The trigger first: its object hears of the pair before the other does.
         if (!a->trigger) std::swap(a, b);
-        now.emplace(PairKey(a->serial, b->serial), PairState{a->collider, b->collider});
+        auto [entry, fresh] = triggerPairs.Touch(PairKey(a->serial, b->serial));
+        if (fresh || entry->first != a->serial) {
+            entry->a = a->collider;
+            entry->b = b->collider;
+            entry->first = a->serial;
+        }
+        if (fresh) emit(PendingCallback::Kind::TriggerEnter, *entry);
     }
-    auto emit = [&](PendingCallback::Kind kind, const PairState& s) {
-        out.push_back({kind, s.a, s.b, {}, {}});
-        out.push_back({kind, s.b, s.a, {}, {}});
-    };
-    for (auto& [key, state] : now)
-        if (!triggerPairs.count(key)) emit(PendingCallback::Kind::TriggerEnter, state);
-    for (auto& [key, state] : triggerPairs)
-        if (!now.count(key)) emit(PendingCallback::Kind::TriggerExit, state);
-    triggerPairs = std::move(now);
+    triggerPairs.DropUnseen(
+        [&](const PairTable::Entry& gone) { emit(PendingCallback::Kind::TriggerExit, gone); });
 }
 
 void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
-    std::unordered_map<std::uint64_t, PairState> now;
+    touchingPairs.BeginStep();
     const int count = dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -446,9 +524,11 @@ void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
             onA.push_back({point, FromBt(pt.m_normalWorldOnB), pt.getDistance()});
         }
         if (onA.empty()) continue;
-        const std::uint64_t key = PairKey(a->serial, b->serial);
-        now.emplace(key, PairState{a->collider, b->collider});
-        if (touchingPairs.count(key)) continue;
+        auto [entry, fresh] = touchingPairs.Touch(PairKey(a->serial, b->serial));
+        if (!fresh) continue;
+        entry->a = a->collider;
+        entry->b = b->collider;
+        entry->first = a->serial;
         const Vec3 relative = VelocityOf(*a) - VelocityOf(*b);
         std::vector<ContactPoint> onB = onA;
         for (auto& c : onB) c.normal = -c.normal;
@@ -457,7 +537,7 @@ void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
         out.push_back({PendingCallback::Kind::CollisionEnter, b->collider, a->collider, -relative,
                        std::move(onB)});
     }
-    touchingPairs = std::move(now);
+    touchingPairs.DropUnseen([](const PairTable::Entry&) {});
 }
 
 // Handlers may destroy or deactivate anything: every callback looks its two

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "nav_test_maps.h"
 #include "platform/engine/game_object.h"
+#include "platform/navigation/nav_world.h"
 #include "support/engine_fixture.h"
 
 namespace ww::test {
@@ -67,6 +69,26 @@ TEST_F(NavigationTest, RefusesBadSourcesWithAMessage) {
              for (Vec3& v : s.vertices) v = {v.x, v.z, 0};  // the plane stood on its edge
          },
          "nothing in the source is walkable"},
+        // Tile counts that overflow an int once multiplied by the layers.
+        {"400000 units wide", [](NavMeshSource& s, NavMeshBuildSettings&) { s = OpenPlane(4e5f); },
+         "more than one mesh holds"},
+        {"1e38 units wide", [](NavMeshSource& s, NavMeshBuildSettings&) { s = OpenPlane(1e38f); },
+         "more than one mesh holds"},
+        {"a road 3e38 wide",
+         [](NavMeshSource& s, NavMeshBuildSettings&) {
+             s = FromRects({{-1.5e38f, 0, 1.5e38f, 8}});
+         },
+         "more than one mesh holds"},
+        {"from the lowest float to the highest",
+         [](NavMeshSource& s, NavMeshBuildSettings&) {
+             s = FromRects({{-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f}});
+         },
+         "more than one mesh holds"},
+        {"infinite vertex",
+         [](NavMeshSource& s, NavMeshBuildSettings&) { s.vertices[2].x = INFINITY; },
+         "vertex 2 is not a finite number"},
+        {"NaN vertex", [](NavMeshSource& s, NavMeshBuildSettings&) { s.vertices[1].y = NAN; },
+         "vertex 1 is not a finite number"},
     };
     for (const BadBuild& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +104,39 @@ TEST_F(NavigationTest, RefusesBadSourcesWithAMessage) {
         NavMeshHit hit;
         EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, hit, 5));
     }
+}
+
+// 14.4-unit tiles (48 cells of 0.3), and with 256 layers a tile only 64
+// tiles fit in one mesh: 8 by 8 is the most.
+TEST_F(NavigationTest, TheTileLimitRefusesOneTileMoreThanTheMeshHolds) {
+    NavMeshBuildSettings settings;
+    settings.maxLayersPerTile = 256;
+    ASSERT_EQ(NavWorld::kMaxTileLayers / settings.maxLayersPerTile, 64);
+    EXPECT_TRUE(nav().Build(OpenPlane(114), settings)) << nav().lastError();
+    LogCapture log;
+    EXPECT_FALSE(nav().Build(FromRects({{0, 0, 114, 116}}), settings));
+    EXPECT_NE(nav().lastError().find("spans 8 by 9 tiles, more than one mesh holds"),
+              std::string::npos)
+        << nav().lastError();
+}
+
+TEST(NavNextPow2, IsAPowerOfTwoAtOrAboveEveryInput) {
+    constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+        {0, 1},
+        {1, 1},
+        {2, 2},
+        {3, 4},
+        {16384, 16384},
+        {16385, 32768},
+        {0x80000000u, 0x80000000u},
+        {0x80000001u, std::uint64_t(1) << 32},  // overflowed 32 bits and never ended
+        {0xffffffffu, std::uint64_t(1) << 32},
+        {kTop, kTop},
+        {kTop + 1, kTop},  // nothing higher in 64 bits
+        {~std::uint64_t(0), kTop},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(NavNextPow2(in), out) << in;
 }
 
 TEST_F(NavigationTest, QueriesWithoutAMeshFindNothing) {
