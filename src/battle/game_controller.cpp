@@ -9,7 +9,6 @@
 #include "battle/camera_shake.h"
 #include "battle/game_over_controller.h"
 #include "battle/ground_troop_placement.h"
-#include "battle/sound_source.h"
 #include "battle/victory_record.h"
 #include "battle/village_lifes_controller.h"
 #include "building/buy_ground_troop_button.h"
@@ -21,6 +20,7 @@
 #include "levels/camera_positions.h"
 #include "levels/level_info.h"
 #include "levels/pos_battle_popup.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -487,11 +487,11 @@ void GameController::GoToNode(const std::string& node) {
     if (playingUI) playingUI->GoToNode(node);
 }
 
-void GameController::PlaySound(const Ref<SoundSource>& sound) {
+void GameController::PlaySound(const Ref<AudioSource>& sound) {
     if (sound) sound->Play();
 }
 
-void GameController::StopSound(const Ref<SoundSource>& sound) {
+void GameController::StopSound(const Ref<AudioSource>& sound) {
     if (sound) sound->Stop();
 }
 

@@ -29,7 +29,7 @@ class HeroAI;
 class PreSpwanedCharacter;
 class BuyGroundTroopButton;
 struct CharacterInfo;
-class SoundSource;
+class AudioSource;
 
 class GameController : public Component {
 public:
@@ -63,7 +63,7 @@ public:
     Ref<Text> buildingMode_SpeacilTroopsPlate;
     Ref<UIView> buildMode_PlaceGroundCharacter;
     Ref<GameObject> buildingMode_Ground_CamMenu;
-    Ref<SoundSource> winSound, looseSound, music, noEnoughMoney, UpgradeSound;
+    Ref<AudioSource> winSound, looseSound, music, noEnoughMoney, UpgradeSound;
     Ref<ParticleSystem> spawnSoldierParticles;
     Ref<PriceDisplay> preBattleDiamondsPrice;
     std::vector<Enemy*> enemiesAI;  // enemies add and remove themselves
@@ -71,7 +71,7 @@ public:
     int enemiesKilled = 0;
     int lastSpeedNormalModeIndex = 0;  // scene setting
     Ref<Text> speedText;
-    Ref<SoundSource> timeSFX;
+    Ref<AudioSource> timeSFX;
     std::vector<HeroAI*> herosAI;
     std::shared_ptr<PreSpwanedCharacter> spawnedGroundCharacter;
     Ref<BuyGroundTroopButton> buttonBuyCharacter;
@@ -167,8 +167,8 @@ private:
     void HideWaveView();
     void MoveCamera(CameraMove move);
     void GoToNode(const std::string& node);
-    static void PlaySound(const Ref<SoundSource>& sound);
-    static void StopSound(const Ref<SoundSource>& sound);
+    static void PlaySound(const Ref<AudioSource>& sound);
+    static void StopSound(const Ref<AudioSource>& sound);
 
     int speedIndex = 1;
     float speeds[3] = {0.5f, 1.0f, 2.0f};

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "battle/game_controller.h"
-#include "battle/sound_source.h"
 #include "levels/level_info.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/render/render.h"
 #include "platform/ui/widgets.h"
+#include "profile/my_sound.h"
 #include "tuning/remote_config_downloader.h"
 
 namespace ww {

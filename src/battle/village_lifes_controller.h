@@ -13,7 +13,7 @@ namespace ww {
 
 class ParticleSystem;
 class Popup;
-class SoundSource;
+class MySound;
 class Text;
 
 class VillageLifesController : public Component {
@@ -29,7 +29,7 @@ public:
     int extraLifes = 0;
     int currentLifes = 0;
     std::vector<Ref<ParticleSystem>> destructionParticles;
-    Ref<SoundSource> villageLostLifeSound;
+    Ref<MySound> villageLostLifeSound;
     Ref<Popup> continuePopup;
     int maxLifes = 0;
 

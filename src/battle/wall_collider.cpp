@@ -1,12 +1,12 @@
 #include "battle/wall_collider.h"
 
 #include "battle/game_controller.h"
-#include "battle/sound_source.h"
 #include "economy/game_currency.h"
 #include "platform/engine/game_object.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "profile/my_sound.h"
 #include "units/nav_mesh_path_checker.h"
 
 namespace ww {

@@ -14,7 +14,7 @@
 namespace ww {
 
 class Collider;
-class SoundSource;
+class MySound;
 class NavMeshObstacle;
 class SpriteRenderer;
 class TextMesh;
@@ -27,13 +27,13 @@ public:
     float life = 100;
     bool canRepair = true;
     Prefab particlesOnDestroy;
-    Ref<SoundSource> soundOnDestroy;
+    Ref<MySound> soundOnDestroy;
     std::vector<Ref<GameObject>> disableOnDestroy;
     std::vector<Ref<GameObject>> activeOnDestroy;
     Price repairPrice;
     Ref<GameObject> repairPanel;
     Prefab particlesRepair;
-    Ref<SoundSource> rapairSound;
+    Ref<MySound> rapairSound;
     Ref<TextMesh> priceLabel;
     Ref<Collider> triggerCollider;
     std::vector<Ref<Collider>> solidsCollider;

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "battle/game_controller.h"
-#include "battle/sound_source.h"
 #include "economy/number_format.h"
 #include "economy/price.h"
 #include "levels/level_info.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/widgets.h"
 #include "profile/language_manager.h"
 #include "profile/my_encriptation.h"
+#include "profile/my_sound.h"
 #include "tuning/remote_config_downloader.h"
 
 namespace ww {

@@ -21,7 +21,7 @@
 namespace ww {
 
 class Text;
-class SoundSource;
+class MySound;
 struct Price;
 
 class GameCurrency : public Component {
@@ -58,8 +58,8 @@ public:
     std::string DiamondsSprite = "diamonds";
     std::string airstrikesSprite = "airstrikes";
     std::string lifesSprite = "lifes";
-    Ref<SoundSource> buySound;  // scene data
-    Ref<Text> extraCoinsText;   // scene data (battle scenes)
+    Ref<MySound> buySound;     // scene data
+    Ref<Text> extraCoinsText;  // scene data (battle scenes)
     int extraCoinsPackCount = 0;
 
     // ---- earning and spending

@@ -8,7 +8,6 @@
 #include "battle/game_controller.h"
 #include "battle/game_over_controller.h"
 #include "battle/game_over_trigger.h"
-#include "battle/sound_source.h"
 #include "battle/vida_muro.h"
 #include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
@@ -23,6 +22,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "profile/my_sound.h"
 #include "units/multiple_paths_area.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/target_areas.h"
@@ -59,10 +59,27 @@ BoxCollider* AddBox(GameObject* object, const Vec3& size, bool trigger = false) 
     return box;
 }
 
-SoundSource* AddSound(std::string name, GameObject* parent, bool loop = false) {
-    auto* sound = CreateChild(std::move(name), parent)->AddComponent<SoundSource>();
-    sound->loop = loop;
-    return sound;
+// Clip lengths stand for the sounds until they are synthesised; a source
+// without a clip plays nothing.
+constexpr float kTickSeconds = 0.15f;
+constexpr float kJingleSeconds = 3;
+constexpr float kMusicSeconds = 60;
+constexpr float kEffectSeconds = 1.2f;
+
+// A plain source: music and jingles, the speed tick.
+AudioSource* AddSource(std::string name, GameObject* parent, float seconds, bool loop = false) {
+    auto* source = CreateChild(name, parent)->AddComponent<AudioSource>();
+    source->clip = {std::move(name), seconds};
+    source->loop = loop;
+    source->outputAudioMixerGroup = loop ? AudioMixer::kMusicGroup : AudioMixer::kSfxGroup;
+    return source;
+}
+
+// An effect heard where it happens, through the game's sound player.
+MySound* AddEffectSound(std::string name, GameObject* parent) {
+    AudioSource* source = AddSource(std::move(name), parent, kEffectSeconds);
+    source->spatialBlend = 1;
+    return source->gameObject()->AddComponent<MySound>();
 }
 
 // A one-shot burst where the prefab is instantiated.
@@ -103,10 +120,10 @@ ControllerSoundParts BuildControllerSounds(GameController& controller) {
     BuildScope scope;
     ControllerSoundParts parts;
     parts.root = CreateChild("Battle sounds", controller.gameObject());
-    parts.speedTick = AddSound("Speed tick", parts.root);
-    parts.music = AddSound("Music", parts.root, true);
-    parts.win = AddSound("Victory jingle", parts.root);
-    parts.loose = AddSound("Defeat jingle", parts.root);
+    parts.speedTick = AddSource("Speed tick", parts.root, kTickSeconds);
+    parts.music = AddSource("Music", parts.root, kMusicSeconds, true);
+    parts.win = AddSource("Victory jingle", parts.root, kJingleSeconds);
+    parts.loose = AddSource("Defeat jingle", parts.root, kJingleSeconds);
     controller.timeSFX = parts.speedTick;
     controller.music = parts.music;
     controller.winSound = parts.win;
@@ -206,9 +223,9 @@ WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent
     parts.priceLabel = CreateChild("Price", parts.repairPanel)->AddComponent<TextMesh>();
     wall->priceLabel = parts.priceLabel;
 
-    parts.breakSound = AddSound("Break sound", parts.section);
+    parts.breakSound = AddEffectSound("Break sound", parts.section);
     wall->soundOnDestroy = parts.breakSound;
-    parts.repairSound = AddSound("Repair sound", parts.section);
+    parts.repairSound = AddEffectSound("Repair sound", parts.section);
     wall->rapairSound = parts.repairSound;
     wall->particlesOnDestroy = WallBreakEffect();
     wall->particlesRepair = WallRepairEffect();
@@ -240,7 +257,7 @@ VillageParts BuildVillage(const VillageData& data, GameController& controller, T
         parts.fires.push_back(fire->AddComponent<ParticleSystem>());
         fire->SetActive(false);  // lit as the lives run low
     }
-    parts.lostLifeSound = AddSound("Lost life sound", parts.village);
+    parts.lostLifeSound = AddEffectSound("Lost life sound", parts.village);
     if (lives) {
         for (ParticleSystem* fire : parts.fires) lives->destructionParticles.push_back(fire);
         lives->villageLostLifeSound = parts.lostLifeSound;

@@ -40,7 +40,8 @@ class NavMeshObstacle;
 class NavMeshPathChecker;
 class ParticleSystem;
 class PriceDisplay;
-class SoundSource;
+class AudioSource;
+class MySound;
 class Spawner;
 class SpriteRenderer;
 class TargetAreas;
@@ -73,10 +74,10 @@ ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level);
 // The jingles, the music and the speed button's tick, under the controller.
 struct ControllerSoundParts {
     GameObject* root = nullptr;
-    SoundSource* speedTick = nullptr;
-    SoundSource* music = nullptr;  // loops
-    SoundSource* win = nullptr;
-    SoundSource* loose = nullptr;
+    AudioSource* speedTick = nullptr;
+    AudioSource* music = nullptr;  // loops
+    AudioSource* win = nullptr;
+    AudioSource* loose = nullptr;
 };
 ControllerSoundParts BuildControllerSounds(GameController& controller);
 
@@ -152,8 +153,8 @@ struct WallSectionParts {
     SpriteRenderer* lifeBar = nullptr;
     GameObject* repairPanel = nullptr;
     TextMesh* priceLabel = nullptr;
-    SoundSource* breakSound = nullptr;
-    SoundSource* repairSound = nullptr;
+    MySound* breakSound = nullptr;
+    MySound* repairSound = nullptr;
 };
 WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent = nullptr);
 
@@ -174,7 +175,7 @@ GateParts BuildGate(const MapBox& box, Transform* parent = nullptr);
 struct VillageParts {
     GameObject* village = nullptr;
     std::vector<ParticleSystem*> fires;  // built switched off
-    SoundSource* lostLifeSound = nullptr;
+    MySound* lostLifeSound = nullptr;
 };
 VillageParts BuildVillage(const VillageData& data, GameController& controller,
                           Transform* parent = nullptr);

@@ -18,7 +18,7 @@ using RCD = RemoteConfigDownloader;
 class VillageLifesTest : public WorldTest {
 protected:
     std::vector<ParticleSystem*> fires;
-    SoundSource* lostSound = nullptr;
+    MySound* lostSound = nullptr;
     std::vector<int> announced;  // every onUpgradeLifes value
     Subscription<int> listening;
 

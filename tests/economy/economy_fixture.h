@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/sound_source.h"
 #include "economy/game_currency.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
@@ -15,6 +15,7 @@
 #include "platform/services/services.h"
 #include "platform/services/toast.h"
 #include "profile/language_manager.h"
+#include "profile/my_sound.h"
 #include "support/engine_fixture.h"
 #include "tuning/remote_config_downloader.h"
 
@@ -37,7 +38,9 @@ protected:
     GameCurrency* CreateWallet() {
         BuildScope scope;
         GameObject* object = GameObject::Create("Wallet");
-        sound = object->AddComponent<SoundSource>();
+        GameObject* soundObject = GameObject::Create("Purchase sound", &object->transform());
+        soundObject->AddComponent<AudioSource>()->clip = {"Purchase", 0.5f};
+        sound = soundObject->AddComponent<MySound>();
         GameCurrency* wallet = object->AddComponent<GameCurrency>();
         wallet->buySound = sound;
         return wallet;
@@ -49,7 +52,7 @@ protected:
 
     MemoryKeyValueStore* store = nullptr;
     RecordingToast* toast = nullptr;
-    SoundSource* sound = nullptr;
+    MySound* sound = nullptr;
 };
 
 // Records what the wallet announces, in order: "coins:N", "diamonts:N", "check".

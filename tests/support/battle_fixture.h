@@ -7,7 +7,6 @@
 
 #include "battle/game_controller.h"
 #include "battle/game_over_controller.h"
-#include "battle/sound_source.h"
 #include "battle/village_lifes_controller.h"
 #include "building/buy_location.h"
 #include "common/scene_names.h"
@@ -15,12 +14,14 @@
 #include "levels/level_info.h"
 #include "levels/level_progression.h"
 #include "levels/pos_battle_popup.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/time.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/loading_screen.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
+#include "profile/my_sound.h"
 #include "scenes/battle_pieces.h"
 #include "support/engine_fixture.h"
 #include "tuning/remote_config_downloader.h"
@@ -46,10 +47,10 @@ protected:
     GameController* controller = nullptr;
     UIFlow* flow = nullptr;
     Text* speedText = nullptr;
-    SoundSource* timeSFX = nullptr;
-    SoundSource* music = nullptr;
-    SoundSource* winSound = nullptr;
-    SoundSource* looseSound = nullptr;
+    AudioSource* timeSFX = nullptr;
+    AudioSource* music = nullptr;
+    AudioSource* winSound = nullptr;
+    AudioSource* looseSound = nullptr;
     VillageLifesController* lives = nullptr;
 
     void SetUp() override {
