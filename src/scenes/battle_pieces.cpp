@@ -5,6 +5,7 @@
 
 #include "airstrike/air_strike_controller.h"
 #include "battle/battlefield_door.h"
+#include "battle/crate.h"
 #include "battle/game_controller.h"
 #include "battle/game_over_controller.h"
 #include "battle/game_over_trigger.h"
@@ -23,10 +24,12 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "profile/my_sound.h"
+#include "scenes/object_templates.h"
 #include "units/multiple_paths_area.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/target_areas.h"
 #include "units/target_mesh.h"
+#include "waves/pooling_system.h"
 #include "waves/spawner.h"
 
 namespace ww {
@@ -95,6 +98,23 @@ Prefab Burst(const char* name, Color color, float seconds) {
     };
 }
 
+Prefab ShippedPrefab(const char* name, const TemplateComponents& gameComponents) {
+    jsondata::Result<ObjectTemplate> loaded = LoadObjectTemplate(TemplateDataPath(name));
+    if (!loaded) {
+        Log::Error(loaded.error);
+        return {};
+    }
+    return MakePrefab(std::make_shared<const ObjectTemplate>(std::move(*loaded.value)),
+                      gameComponents);
+}
+
+// The game's components on each pooled kind.
+// TODO(units): the enemy, hero, scarecrow, spike-trap, stone-target and
+// life-bar components per kind.
+void AddGameComponents(GameObject& root, const ObjectTemplate& source) {
+    if (source.kind == TemplateKind::Crater) root.AddComponent<Crate>();
+}
+
 }  // namespace
 
 // ---- the controller and the services of one battle
@@ -114,6 +134,24 @@ ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level) {
     parts.battleEnd = parts.root->AddComponent<GameOverController>();
     parts.pointer = parts.root->AddComponent<GetPointCick>();
     return parts;
+}
+
+PoolingSystem* BuildPool(Transform* parent) {
+    BuildScope scope;
+    auto* pool = GameObject::Create("Object pool", parent)->AddComponent<PoolingSystem>();
+    pool->objectToPool_Enemies_1 = ShippedPrefab("enemy_1", AddGameComponents);
+    pool->objectToPool_Enemies_2 = ShippedPrefab("enemy_2", AddGameComponents);
+    pool->objectToPool_Crates = ShippedPrefab("crater", AddGameComponents);
+    pool->objectToPool_ParticlesSmallExplosion =
+        ShippedPrefab("small_explosion", AddGameComponents);
+    pool->objectToPool_ParticlesGroundExplosion =
+        ShippedPrefab("ground_explosion", AddGameComponents);
+    pool->objectToPool_ParticlesDeath = ShippedPrefab("death_puff", AddGameComponents);
+    // TODO(pooling): arrows, rocks, cannon balls and bombs get templates with
+    // their troops; until then none is pre-made.
+    pool->amountToPool_Arrow = pool->amountToPool_Airstrike = 0;
+    pool->amountToPool_CannonBall = pool->amountToPool_Bombs = 0;
+    return pool;
 }
 
 ControllerSoundParts BuildControllerSounds(GameController& controller) {

@@ -39,6 +39,7 @@ class MultiplePathsArea;
 class NavMeshObstacle;
 class NavMeshPathChecker;
 class ParticleSystem;
+class PoolingSystem;
 class PriceDisplay;
 class AudioSource;
 class MySound;
@@ -70,6 +71,10 @@ struct ControllerRootParts {
     GetPointCick* pointer = nullptr;  // the pointer on the battlefield
 };
 ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level);
+
+// The battle's object pool with its templates from data/templates/; a
+// template file that cannot be used is logged and its kind left empty.
+PoolingSystem* BuildPool(Transform* parent = nullptr);
 
 // The jingles, the music and the speed button's tick, under the controller.
 struct ControllerSoundParts {

@@ -68,6 +68,7 @@ bool BuildBattleScene(int number) {
     PhysicsWorld::Get();
 
     GameController& controller = *BuildControllerRoot(level).controller;
+    BuildPool();
     BuildKeepers();
     BuildBattlefield(*map.value, controller);
     const std::vector<MapPlacement>& views = map.value->camera.battle;

@@ -22,6 +22,7 @@
 #include "tuning/remote_config_downloader.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/target_mesh.h"
+#include "waves/pooling_system.h"
 #include "waves/spawner.h"
 
 namespace ww {
@@ -46,6 +47,7 @@ void ClearInstances() {
     GameOverController::instance = nullptr;
     VillageLifesController::instance = nullptr;
     Spawner::instance = nullptr;
+    PoolingSystem::instance = nullptr;
     GameCurrency::instance = nullptr;
     AirStrikeController::instance = nullptr;
     GetPointCick::instance = nullptr;

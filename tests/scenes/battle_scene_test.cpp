@@ -29,6 +29,7 @@
 #include "units/nav_mesh_path_checker.h"
 #include "units/target_areas.h"
 #include "units/target_mesh.h"
+#include "waves/pooling_system.h"
 
 namespace ww {
 namespace {
@@ -93,6 +94,40 @@ TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLay
     }
     for (auto* wall : FindObjectsOfType<WallCollider>())
         EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
+}
+
+// The pool of Level 1 is stocked from the shipped templates when the scene
+// starts: idle enemies of both kinds and effects, and none of them active.
+TEST_F(BattleSceneTest, Level1sPoolIsStockedFromTheShippedTemplates) {
+    RegisterGameScenes(engine->scenes());
+    ASSERT_TRUE(engine->scenes().LoadScene("Level 1"));
+    Step();
+    PoolingSystem* pool = PoolingSystem::instance;
+    ASSERT_NE(pool, nullptr);
+    struct Stock {
+        const char* kind;
+        const std::vector<Ref<GameObject>>& objects;
+        std::size_t count;
+    };
+    const Stock stocks[] = {
+        {"first enemies", pool->pooled_Enemies_1, std::size_t(pool->amountToPool_Enemies_1)},
+        {"second enemies", pool->pooled_Enemies_2, std::size_t(pool->amountToPool_Enemies_2)},
+        {"death puffs", pool->pooled_ParticlesDeath, std::size_t(PoolingSystem::kEffectsToPool)},
+    };
+    for (const Stock& stock : stocks) {
+        SCOPED_TRACE(stock.kind);
+        EXPECT_GT(stock.count, 0u);
+        ASSERT_EQ(stock.objects.size(), stock.count);
+        for (const Ref<GameObject>& object : stock.objects) {
+            ASSERT_TRUE(object);
+            EXPECT_FALSE(object->activeSelf());
+        }
+    }
+    GameObject* enemy = pool->InstantiateEnemy1();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_TRUE(enemy->activeSelf());
+    EXPECT_TRUE(enemy->CompareTag("Enemy"));
+    EXPECT_EQ(enemy->layer(), 10);
 }
 
 TEST_F(BattleSceneTest, Level1sWallSectionsAreHeardAndSeenBreakingAndBeingRepaired) {
