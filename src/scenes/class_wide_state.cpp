@@ -20,7 +20,10 @@
 #include "profile/language_manager.h"
 #include "profile/user_data.h"
 #include "tuning/remote_config_downloader.h"
+#include "units/basic_ai.h"
 #include "units/nav_mesh_path_checker.h"
+#include "units/nav_mesh_target_kinds.h"
+#include "units/nav_mesh_targets_controller.h"
 #include "units/target_mesh.h"
 #include "waves/pooling_system.h"
 #include "waves/spawner.h"
@@ -40,6 +43,8 @@ void ResetSceneState() {
     GetPointCick::startMousePos = {0, 0, 0};
     GetPointCick::dpiOffeset = {0, 0, 0};
     NavMeshPathChecker::pathToVillage = NavMeshPath{};
+    NavMeshTargetsController::targets.clear();
+    NavMeshTargetsController::village.reset();
 }
 
 void ClearInstances() {
@@ -53,6 +58,7 @@ void ClearInstances() {
     GetPointCick::instance = nullptr;
     BuyLocation::selected = nullptr;
     NavMeshPathChecker::instance = nullptr;
+    NavMeshTargetsController::instance = nullptr;
     TargetMesh::instance = nullptr;
     CameraPositions::instance = nullptr;
     MainMenu::instance = nullptr;
@@ -76,7 +82,8 @@ void ResetRunState() {
     GameOverController::viewedAds = false;
     LevelProgression::wonLastLevel = false;
     PosBattlePopup::diamontsRewards = 0;
-    ClearInstances();  // the objects they pointed at went with the last engine
+    BasicAI::lifeBarMaxSize = -1;  // measured again from the first unit of the next run
+    ClearInstances();              // the objects they pointed at went with the last engine
     for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
         if (row.intValue) *row.intValue = 0;  // every value is 0 until the first fetch
         if (row.floatValue) *row.floatValue = 0;
@@ -96,6 +103,7 @@ void ResetRunState() {
     GameController::onSetTowerActive.Clear();
     GameController::onSetSpecialTowerActive.Clear();
     GameController::onPlaceGroundTroop.Clear();
+    NavMeshTargetsController::onStoneDestroyed.Clear();
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ public:
     Vec3 targetAreaPositon{0, 0, 0};
     bool isRetarded = false;  // has passed an area: prefers walls from now on
 
-    void Die(bool /*earnCoins*/) override {}  // TODO(units): death and payout come later
-    void DesativarInimigo() {}                // TODO(units): leaving without payout comes later
-    void SetState_Idle() {}                   // TODO(units): standing still comes later
+    // TODO(units): the payout and leaving the battle come with the enemy behaviour.
+    void Die(bool earnCoins) override { BasicAI::Die(earnCoins); }
+    void DesativarInimigo() {}  // TODO(units): leaving without payout comes later
+    void SetState_Idle() {}     // TODO(units): standing still comes later
     void CalculateState(bool /*checkIfIsStuck*/) {}  // TODO(units): re-planning comes later
     // TODO(units): Whether the current target is the village; target tracking comes later.
     virtual bool IsGoingToVillage() const { return false; }
