@@ -27,6 +27,8 @@
 #include "scenes/object_templates.h"
 #include "units/multiple_paths_area.h"
 #include "units/nav_mesh_path_checker.h"
+#include "units/nav_mesh_target_kinds.h"
+#include "units/nav_mesh_targets_controller.h"
 #include "units/target_areas.h"
 #include "units/target_mesh.h"
 #include "waves/pooling_system.h"
@@ -133,6 +135,8 @@ ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level) {
     parts.airStrike = parts.root->AddComponent<AirStrikeController>();
     parts.battleEnd = parts.root->AddComponent<GameOverController>();
     parts.pointer = parts.root->AddComponent<GetPointCick>();
+    // Before any target starts: it empties the shared list when it wakes.
+    parts.targets = parts.root->AddComponent<NavMeshTargetsController>();
     return parts;
 }
 
@@ -224,6 +228,7 @@ WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent
     parts.section->SetTag(tags::kWall);
     parts.section->AddComponent<VidaMuro>();
     WallCollider* wall = parts.wall = parts.section->AddComponent<WallCollider>();
+    parts.target = parts.section->AddComponent<WallTarget>();  // enemies walk to it and strike it
     wall->maxLife = wall->life = data.life;
     wall->canRepair = data.canRepair;
     wall->repairPrice =
@@ -287,6 +292,7 @@ VillageParts BuildVillage(const VillageData& data, GameController& controller, T
     BuildScope scope;
     VillageParts parts;
     parts.village = CreateAt("Village", data.destination, parent);
+    parts.target = parts.village->AddComponent<TargetVillage>();
     controller.finalDestination = &parts.village->transform();
     auto* lives = controller.GetComponent<VillageLifesController>();
     for (std::size_t i = 0; i < data.fires.size(); ++i) {

@@ -36,6 +36,7 @@ class LevelInfo;
 class Light;
 class MeshRenderer;
 class MultiplePathsArea;
+class NavMeshTargetsController;
 class NavMeshObstacle;
 class NavMeshPathChecker;
 class ParticleSystem;
@@ -47,6 +48,7 @@ class Spawner;
 class SpriteRenderer;
 class TargetAreas;
 class TargetMesh;
+class TargetVillage;
 class Text;
 class TextMesh;
 class Transform;
@@ -54,6 +56,7 @@ class UIFlow;
 class UIView;
 class VillageLifesController;
 class WallCollider;
+class WallTarget;
 
 // ---- the controller and the services of one battle
 
@@ -68,7 +71,8 @@ struct ControllerRootParts {
     Spawner* spawner = nullptr;
     AirStrikeController* airStrike = nullptr;
     GameOverController* battleEnd = nullptr;
-    GetPointCick* pointer = nullptr;  // the pointer on the battlefield
+    GetPointCick* pointer = nullptr;              // the pointer on the battlefield
+    NavMeshTargetsController* targets = nullptr;  // what enemies can walk to
 };
 ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level);
 
@@ -149,6 +153,7 @@ Prefab WallRepairEffect();
 struct WallSectionParts {
     GameObject* section = nullptr;
     WallCollider* wall = nullptr;
+    WallTarget* target = nullptr;  // the wall as a target of the enemies
     NavMeshObstacle* obstacle = nullptr;
     BoxCollider* solid = nullptr;
     BoxCollider* trigger = nullptr;
@@ -179,6 +184,7 @@ GateParts BuildGate(const MapBox& box, Transform* parent = nullptr);
 // life lost.
 struct VillageParts {
     GameObject* village = nullptr;
+    TargetVillage* target = nullptr;     // where the enemies' road ends
     std::vector<ParticleSystem*> fires;  // built switched off
     MySound* lostLifeSound = nullptr;
 };

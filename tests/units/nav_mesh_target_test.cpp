@@ -49,9 +49,14 @@ protected:
                            [t](const Ref<NavMeshTarget>& r) { return r.get() == t; });
     }
 
+    // A wall section as the game builds it, with its target.
     WallTarget* AddWallTarget(float zCenter = 10, float depth = 22) {
-        WallSectionParts parts = AddWallSection(zCenter, depth);
-        return parts.section->AddComponent<WallTarget>();
+        return AddWallSection(zCenter, depth).target;
+    }
+
+    // The field's village carries its target, as the game builds it.
+    TargetVillage* VillageTarget() const {
+        return village->gameObject()->GetComponent<TargetVillage>();
     }
 
     StoneObstaculeTarget* AddStone(const Vec3& at) {
@@ -262,8 +267,8 @@ TEST_F(NavMeshTargetTest, ScarecrowsAttractInListOrderAndLeaveWhenGone) {
 TEST_F(NavMeshTargetTest, TheVillageIsPublishedAndWorthWalkingToWhileTheRoadIsOpen) {
     LoadTargetsField();
     AddPathChecker();
-    auto* village = GameObject::Create("Village target")->AddComponent<TargetVillage>();
-    village->transform().localPosition = kVillage;
+    TargetVillage* village = VillageTarget();
+    ASSERT_NE(village, nullptr);
     Step();
     EXPECT_EQ(Targets::village.get(), village);
     EXPECT_FALSE(Listed(village));
@@ -302,10 +307,7 @@ TEST_F(NavMeshTargetTest, TheSearchesFindWhatQualifies) {
         AddPathChecker();
         WallTarget* wall = AddWallTarget();
         if (l.addScarecrow) AddScarecrow({12, 0, 10}, 3);
-        if (l.villageTarget) {
-            auto* v = GameObject::Create("Village target")->AddComponent<TargetVillage>();
-            v->transform().localPosition = kVillage;
-        }
+        if (!l.villageTarget) Destroy(VillageTarget());  // gone before the searches
         Step();
         Settle();
         if (!l.wallStands) wall->wall->life = 0;
