@@ -27,6 +27,8 @@
 #include "support/engine_fixture.h"
 #include "units/multiple_paths_area.h"
 #include "units/nav_mesh_path_checker.h"
+#include "units/nav_mesh_target_kinds.h"
+#include "units/nav_mesh_targets_controller.h"
 #include "units/target_areas.h"
 #include "units/target_mesh.h"
 #include "waves/pooling_system.h"
@@ -92,8 +94,15 @@ TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLay
         EXPECT_EQ(fork->gameObject()->layer(), 15);
         EXPECT_EQ(fork->nextAreas.size(), 2u);
     }
-    for (auto* wall : FindObjectsOfType<WallCollider>())
+    for (auto* wall : FindObjectsOfType<WallCollider>()) {
         EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
+        EXPECT_NE(wall->GetComponent<WallTarget>(), nullptr) << "enemies can strike it";
+    }
+    ASSERT_NE(NavMeshTargetsController::instance, nullptr);
+    EXPECT_EQ(NavMeshTargetsController::targets.size(), 5u) << "the five wall sections";
+    ASSERT_TRUE(NavMeshTargetsController::village);
+    EXPECT_EQ(NavMeshTargetsController::village->transform().position(),
+              GameController::instance->finalDestination->position());
 }
 
 // The pool of Level 1 is stocked from the shipped templates when the scene
