@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/json_reader.h"
 #include "platform/engine/math.h"
 #include "platform/navigation/nav_types.h"
 
@@ -19,13 +20,7 @@ namespace ww {
 // "<file>: <section>: <problem>". The loader does not log; its caller logs the
 // message once and carries on without the level.
 template <class T>
-struct DataResult {
-    std::optional<T> value;
-    std::string error;
-
-    bool ok() const { return value.has_value(); }
-    explicit operator bool() const { return ok(); }
-};
+using DataResult = jsondata::Result<T>;
 
 // A box given by its centre, its full size and a turn about the vertical axis.
 struct MapBox {

@@ -4,14 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
+#include "platform/data/json_reader.h"
 #include "scenes/level_data.h"
 
 namespace ww {
@@ -21,19 +19,9 @@ using json = nlohmann::json;
 
 constexpr int kFormatVersion = 1;
 
-struct DataError {
-    std::string where;
-    std::string what;
-};
-
-std::string Quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
-std::string Indexed(const std::string& where, const char* key, std::size_t i) {
-    std::string base = where.empty() ? key : where + "." + key;
-    return base + "[" + std::to_string(i) + "]";
-}
+using DataError = jsondata::Error;
+using Object = jsondata::Fields;  // one JSON object being read, every key accounted for
+using jsondata::Quoted;
 
 // Finite numbers can still add up to infinities (a box centred at 3e38 with a
 // size of 3e38): what is derived from them is checked too.
@@ -53,153 +41,6 @@ bool BoxFinite(const Vec3& center, const Vec3& size) {
     return Finite(center) && std::isfinite(reach) && Finite(center + Vec3(reach)) &&
            Finite(center - Vec3(reach));
 }
-
-// One JSON object being read. Every key must be read or be "comment": a typo
-// in a field name is reported instead of silently taking a default.
-class Object {
-public:
-    Object(const json& j, std::string where) : j_(j), where_(std::move(where)) {
-        if (!j_.is_object()) Fail("must be an object, not " + TypeOf(j_));
-    }
-
-    const std::string& where() const { return where_; }
-    [[noreturn]] void Fail(const std::string& what) const { throw DataError{where_, what}; }
-
-    bool Has(const char* key) const { return j_.contains(key); }
-
-    const json& Required(const char* key) {
-        auto it = j_.find(key);
-        if (it == j_.end()) Fail("missing field " + Quoted(key));
-        read_.insert(key);
-        return *it;
-    }
-    const json* Optional(const char* key) {
-        auto it = j_.find(key);
-        if (it == j_.end()) return nullptr;
-        read_.insert(key);
-        return &*it;
-    }
-
-    float Number(const char* key) { return ToNumber(key, Required(key)); }
-    float Number(const char* key, float fallback) {
-        const json* v = Optional(key);
-        return v ? ToNumber(key, *v) : fallback;
-    }
-    float Positive(const char* key) {
-        float v = Number(key);
-        if (!(v > 0)) Fail("field " + Quoted(key) + " must be above 0");
-        return v;
-    }
-    std::int32_t Int(const char* key) { return ToInt(key, Required(key)); }
-    std::int32_t Int(const char* key, std::int32_t fallback) {
-        const json* v = Optional(key);
-        return v ? ToInt(key, *v) : fallback;
-    }
-    bool Bool(const char* key, bool fallback) {
-        const json* v = Optional(key);
-        if (!v) return fallback;
-        if (!v->is_boolean()) WrongType(key, "true or false", *v);
-        return v->get<bool>();
-    }
-    std::string String(const char* key) { return ToString(key, Required(key)); }
-    std::string String(const char* key, const std::string& fallback) {
-        const json* v = Optional(key);
-        return v ? ToString(key, *v) : fallback;
-    }
-    Vec3 Point(const char* key) { return ToVec3(key, Required(key)); }
-    Vec2 PointXZ(const char* key) {
-        std::vector<float> v = Numbers(key, Required(key), 2);
-        return {v[0], v[1]};
-    }
-
-    Object Child(const char* key) {
-        return Object(Required(key), where_.empty() ? key : where_ + "." + key);
-    }
-
-    // Each element of an array field, with its section name ("walls[2]"); a
-    // list longer than `limit` is refused before any element is read.
-    std::vector<std::pair<const json*, std::string>> Items(const char* key, bool required,
-                                                           std::size_t limit) {
-        const json* v = required ? &Required(key) : Optional(key);
-        std::vector<std::pair<const json*, std::string>> items;
-        if (!v) return items;
-        if (!v->is_array()) WrongType(key, "an array", *v);
-        CheckCount(key, v->size(), limit);
-        for (std::size_t i = 0; i < v->size(); ++i)
-            items.emplace_back(&(*v)[i], Indexed(where_, key, i));
-        return items;
-    }
-
-    void CheckCount(const char* key, std::size_t count, std::size_t limit) const {
-        if (count > limit)
-            Fail("field " + Quoted(key) + " has " + std::to_string(count) + " entries, more than " +
-                 std::to_string(limit));
-    }
-
-    void Finish() const {
-        for (auto it = j_.begin(); it != j_.end(); ++it)
-            if (it.key() != "comment" && !read_.count(it.key()))
-                Fail("unknown field " + Quoted(it.key()));
-    }
-
-    static std::string TypeOf(const json& v) {
-        if (v.is_number_integer() || v.is_number_unsigned()) return "an integer";
-        if (v.is_number()) return "a number";
-        if (v.is_string()) return "a string";
-        if (v.is_boolean()) return "a boolean";
-        if (v.is_array()) return "an array";
-        if (v.is_object()) return "an object";
-        return "null";
-    }
-
-    [[noreturn]] void WrongType(const char* key, const std::string& expected, const json& v) const {
-        Fail("field " + Quoted(key) + " must be " + expected + ", not " + TypeOf(v));
-    }
-
-    float ToNumber(const char* key, const json& v) const {
-        if (!v.is_number()) WrongType(key, "a number", v);
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
-            Fail("field " + Quoted(key) + " is out of range");
-        return float(d);
-    }
-
-    std::int32_t ToInt(const char* key, const json& v) const {
-        if (!v.is_number()) WrongType(key, "an integer", v);
-        double d = v.get<double>();
-        if (d != std::floor(d)) WrongType(key, "an integer", v);
-        if (d < std::numeric_limits<std::int32_t>::min() ||
-            d > std::numeric_limits<std::int32_t>::max())
-            Fail("field " + Quoted(key) + " is out of range");
-        return std::int32_t(d);
-    }
-
-    std::string ToString(const char* key, const json& v) const {
-        if (!v.is_string()) WrongType(key, "a string", v);
-        return v.get<std::string>();
-    }
-
-    std::vector<float> Numbers(const char* key, const json& v, std::size_t count) const {
-        std::string expected = "an array of " + std::to_string(count) + " numbers";
-        if (!v.is_array() || v.size() != count) WrongType(key, expected, v);
-        std::vector<float> out;
-        for (const json& e : v) {
-            if (!e.is_number()) WrongType(key, expected, v);
-            out.push_back(ToNumber(key, e));
-        }
-        return out;
-    }
-
-    Vec3 ToVec3(const char* key, const json& v) const {
-        std::vector<float> n = Numbers(key, v, 3);
-        return {n[0], n[1], n[2]};
-    }
-
-private:
-    const json& j_;
-    std::string where_;
-    std::set<std::string> read_;
-};
 
 // ---- shared pieces ---------------------------------------------------------
 
@@ -657,68 +498,23 @@ LevelRecordData ReadRecord(const json& j) {
 
 // ---- files -----------------------------------------------------------------
 
-std::string Message(const std::string& source, const DataError& e) {
-    return source + ": " + (e.where.empty() ? "" : e.where + ": ") + e.what;
-}
-
-// The library's message without its "[json.exception.parse_error.101] " prefix.
-std::string LibraryMessage(const json::exception& e) {
-    std::string what = e.what();
-    std::size_t end = what.find("] ");
-    return end == std::string::npos ? what : what.substr(end + 2);
-}
-
-// Any exception of the JSON library becomes a refusal like any other: a
-// number too large for a double (1e400) is its out_of_range, not a parse error.
+// The file's name goes with what was read from it.
 template <class T, class Reader>
 DataResult<T> Parse(std::string_view text, const std::string& sourceName, Reader read) {
-    DataResult<T> result;
-    json j;
-    try {
-        j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        result.error = sourceName + ": not valid JSON: " + LibraryMessage(e);
-        return result;
-    } catch (const json::exception& e) {
-        result.error = sourceName + ": cannot be read as JSON: " + LibraryMessage(e);
-        return result;
-    }
-    try {
-        result.value = read(j);
-        result.value->sourcePath = sourceName;
-    } catch (const DataError& e) {
-        result.error = Message(sourceName, e);
-    } catch (const json::exception& e) {
-        result.value.reset();
-        result.error = sourceName + ": cannot be read as JSON: " + LibraryMessage(e);
-    }
-    return result;
+    return jsondata::Parse<T>(text, sourceName, [&](const json& j) {
+        T value = read(j);
+        value.sourcePath = sourceName;
+        return value;
+    });
 }
 
 template <class T, class Reader>
 DataResult<T> Load(const std::string& path, Reader read) {
-    DataResult<T> result;
-    // A folder opens as a stream that reads nothing; a named pipe may block.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        result.error =
-            path + ": cannot be read as a file (" +
-            (std::filesystem::is_directory(status) ? "it is a folder" : "not a plain file") + ")";
-        return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = path + ": cannot open the file";
-        return result;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        result.error = path + ": cannot be read as a file";
-        return result;
-    }
-    return Parse<T>(text.str(), path, read);
+    return jsondata::Load<T>(path, [&](const json& j) {
+        T value = read(j);
+        value.sourcePath = path;
+        return value;
+    });
 }
 
 // The digits of a record file's name, "level_<digits>.level.json"; none for

@@ -59,15 +59,19 @@ float Fields::Number(const char* key, float fallback) {
     return v ? ToNumber(key, *v) : fallback;
 }
 
+float Fields::Positive(const char* key) {
+    float v = Number(key);
+    if (!(v > 0)) Fail("field " + Quoted(key) + " must be above 0");
+    return v;
+}
+
 std::int32_t Fields::Int(const char* key) {
-    const json& v = Required(key);
-    if (!v.is_number()) WrongType(key, "an integer", v);
-    double d = v.get<double>();
-    if (d != std::floor(d)) WrongType(key, "an integer", v);
-    if (d < std::numeric_limits<std::int32_t>::min() ||
-        d > std::numeric_limits<std::int32_t>::max())
-        Fail("field " + Quoted(key) + " is out of range");
-    return std::int32_t(d);
+    return ToInt(key, Required(key));
+}
+
+std::int32_t Fields::Int(const char* key, std::int32_t fallback) {
+    const json* v = Optional(key);
+    return v ? ToInt(key, *v) : fallback;
 }
 
 bool Fields::Bool(const char* key, bool fallback) {
@@ -78,9 +82,7 @@ bool Fields::Bool(const char* key, bool fallback) {
 }
 
 std::string Fields::String(const char* key) {
-    const json& v = Required(key);
-    if (!v.is_string()) WrongType(key, "a string", v);
-    return v.get<std::string>();
+    return ToString(key, Required(key));
 }
 
 std::string Fields::String(const char* key, const std::string& fallback) {
@@ -88,15 +90,12 @@ std::string Fields::String(const char* key, const std::string& fallback) {
 }
 
 Vec3 Fields::Point(const char* key) {
-    const json& v = Required(key);
-    const std::string expected = "an array of 3 numbers";
-    if (!v.is_array() || v.size() != 3) WrongType(key, expected, v);
-    float n[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) WrongType(key, expected, v);
-        n[i] = ToNumber(key, v[i]);
-    }
-    return {n[0], n[1], n[2]};
+    return ToVec3(key, Required(key));
+}
+
+Vec2 Fields::PointXZ(const char* key) {
+    std::vector<float> v = Numbers(key, Required(key), 2);
+    return {v[0], v[1]};
 }
 
 Vec3 Fields::Point(const char* key, const Vec3& fallback) {
@@ -157,6 +156,37 @@ float Fields::ToNumber(const char* key, const json& v) const {
     if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
         Fail("field " + Quoted(key) + " is out of range");
     return float(d);
+}
+
+std::int32_t Fields::ToInt(const char* key, const json& v) const {
+    if (!v.is_number()) WrongType(key, "an integer", v);
+    double d = v.get<double>();
+    if (d != std::floor(d)) WrongType(key, "an integer", v);
+    if (d < std::numeric_limits<std::int32_t>::min() ||
+        d > std::numeric_limits<std::int32_t>::max())
+        Fail("field " + Quoted(key) + " is out of range");
+    return std::int32_t(d);
+}
+
+std::string Fields::ToString(const char* key, const json& v) const {
+    if (!v.is_string()) WrongType(key, "a string", v);
+    return v.get<std::string>();
+}
+
+std::vector<float> Fields::Numbers(const char* key, const json& v, std::size_t count) const {
+    const std::string expected = "an array of " + std::to_string(count) + " numbers";
+    if (!v.is_array() || v.size() != count) WrongType(key, expected, v);
+    std::vector<float> out;
+    for (const json& e : v) {
+        if (!e.is_number()) WrongType(key, expected, v);
+        out.push_back(ToNumber(key, e));
+    }
+    return out;
+}
+
+Vec3 Fields::ToVec3(const char* key, const json& v) const {
+    std::vector<float> n = Numbers(key, v, 3);
+    return {n[0], n[1], n[2]};
 }
 
 void Fields::CheckCount(const char* key, std::size_t count, std::size_t limit) const {

@@ -60,12 +60,15 @@ public:
     // Numbers must fit a float; anything else is "out of range".
     float Number(const char* key);
     float Number(const char* key, float fallback);
+    float Positive(const char* key);  // a number above 0
     std::int32_t Int(const char* key);
+    std::int32_t Int(const char* key, std::int32_t fallback);
     bool Bool(const char* key, bool fallback);
     std::string String(const char* key);
     std::string String(const char* key, const std::string& fallback);
     Vec3 Point(const char* key);
     Vec3 Point(const char* key, const Vec3& fallback);
+    Vec2 PointXZ(const char* key);  // an array of 2 numbers
 
     Fields Child(const char* key);
 
@@ -87,10 +90,17 @@ public:
 
     static std::string TypeOf(const json& v);
 
-private:
+    // Reading a value of the field `key` that the caller holds (an element
+    // of an array field): the same checks and messages as the calls above.
     [[noreturn]] void WrongType(const char* key, const std::string& expected, const json& v) const;
     float ToNumber(const char* key, const json& v) const;
+    std::int32_t ToInt(const char* key, const json& v) const;
+    std::string ToString(const char* key, const json& v) const;
+    std::vector<float> Numbers(const char* key, const json& v, std::size_t count) const;
+    Vec3 ToVec3(const char* key, const json& v) const;
     void CheckCount(const char* key, std::size_t count, std::size_t limit) const;
+
+private:
     std::string Section(const char* key) const;
 
     const json& j_;
