@@ -10,12 +10,8 @@
 
 namespace ww::ground_placement {
 
-bool PrimaryPointerDown() {
-    return Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::touchCount > 0;
-}
-
 void FollowPointer(PreSpwanedCharacter& ghost) {
-    if (!PrimaryPointerDown()) return;
+    if (!Input::PrimaryPointerHeld()) return;
     if (GetPointCick::HittedOnPlaneOrEnemy(true))
         ghost.SetPosition(GetPointCick::mousePosOnPlane);
     else

@@ -15,10 +15,6 @@ namespace ground_placement {
 // keep it from being placed.
 inline constexpr float kFreeSpotRadius = 0.1f;
 
-// Whether the primary pointer is held or has just been pressed: the left
-// mouse button, or any finger on the screen.
-bool PrimaryPointerDown();
-
 // Moves the ghost to the ground under the pointer while the pointer is held
 // and points at ground or an enemy; otherwise it stays where it was.
 void FollowPointer(PreSpwanedCharacter& ghost);

@@ -15,10 +15,6 @@ bool TapIgnoredInState(GameController::GameState state) {
            state == GameController::RESTART_SCREEN || state == GameController::ON_MENU;
 }
 
-Vec2 PointerPosition() {
-    return Input::touchCount > 0 ? Input::GetTouch(0).position : Input::mousePosition;
-}
-
 // The press is over: the one finger lifted, or the mouse's left button released.
 bool PointerReleased() {
     if (Input::touchSupported && Input::touchCount == 1) {
@@ -44,13 +40,13 @@ void BuyLocation::OnPointerDown() {
 }
 
 Routine BuyLocation::TapCheck() {
-    Vec2 pressedAt = PointerPosition();
+    Vec2 pressedAt = Input::PrimaryPointerPosition();
     double pressedTime = Time::realtimeSinceStartup;
     if (IsPointerOverUIObject()) co_return;
     co_await WaitUntil([] { return PointerReleased(); });
     if (IsPointerOverUIObject()) co_return;
     double held = Time::realtimeSinceStartup - pressedTime;
-    float inches = glm::length(PointerPosition() - pressedAt) / Screen::dpi;
+    float inches = glm::length(Input::PrimaryPointerPosition() - pressedAt) / Screen::dpi;
     if (held < kTapSeconds && inches < kTapInches) ClickedOnTower();
 }
 

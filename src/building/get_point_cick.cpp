@@ -15,21 +15,6 @@ namespace {
 
 const Vec3 kNotOnPlane{-1, -1, -1};
 
-bool PointerOverUI() {
-    if (Input::touchCount > 0) return Input::IsPointerOverUI(Input::GetTouch(0).fingerId);
-    return Input::IsPointerOverUI(Input::kMousePointer);
-}
-
-bool PointerPressedThisFrame() {
-    if (Input::touchCount > 0) return Input::GetTouch(0).phase == TouchPhase::Began;
-    return Input::GetMouseButtonDown(0);
-}
-
-bool PointerHeld() {
-    if (Input::touchCount > 0) return true;
-    return Input::GetMouseButton(0);
-}
-
 // The ground plane through the origin, facing up.
 bool HitGroundPlane(const Ray& ray, Vec3& point) {
     if (std::abs(ray.direction.y) < 1e-6f) return false;
@@ -49,17 +34,18 @@ Quat WithoutRoll(const Quat& rotation) {
 
 }  // namespace
 
-Vec2 GetPointCick::PointerPosition() {
-    return Input::touchCount > 0 ? Input::GetTouch(0).position : Input::mousePosition;
+// One centimetre up the screen, from the screen's density now: it changes
+// when the window moves to another display.
+void GetPointCick::RefreshOffset() {
+    dpiOffeset = {0, Screen::dpi * kCentimetresPerInch, 0};
 }
 
 void GetPointCick::Start() {
-    dpiOffeset = {0, Screen::dpi * kCentimetresPerInch, 0};
+    RefreshOffset();
 }
 
 void GetPointCick::Update() {
-    // The density changes when the window moves to another display.
-    dpiOffeset = {0, Screen::dpi * kCentimetresPerInch, 0};
+    RefreshOffset();
     GameController* battle = GameController::instance;
     if (!battle) return;
     if (battle->state == GameController::PLAYING) {
@@ -71,10 +57,10 @@ void GetPointCick::Update() {
 }
 
 void GetPointCick::TurnViewByDrag() {
-    if ((Input::touchSupported && Input::touchCount != 1) || PointerOverUI()) return;
-    Vec3 pointer{PointerPosition(), 0};
-    if (PointerPressedThisFrame()) startMousePos = pointer;
-    if (!PointerHeld()) return;
+    if ((Input::touchSupported && Input::touchCount != 1) || Input::PrimaryPointerOverUI()) return;
+    Vec3 pointer{Input::PrimaryPointerPosition(), 0};
+    if (Input::PrimaryPointerPressed()) startMousePos = pointer;
+    if (!Input::PrimaryPointerHeld()) return;
     Transform* view = cam ? &cam->transform() : nullptr;
     if (!view) {
         Camera* main = Camera::main();
@@ -92,15 +78,15 @@ Vec3 GetPointCick::GetMouseOnPlane() {
     Camera* camera = Camera::main();
     Vec3 point;
     if (!camera) return kNotOnPlane;
-    Vec2 at = PointerPosition() + Vec2{dpiOffeset.x, dpiOffeset.y};
+    Vec2 at = Input::PrimaryPointerPosition() + Vec2{dpiOffeset.x, dpiOffeset.y};
     return HitGroundPlane(camera->ScreenPointToRay(at), point) ? point : kNotOnPlane;
 }
 
 bool GetPointCick::HittedOnPlaneOrEnemy(bool useOffeset) {
-    if (PointerOverUI()) return false;
+    if (Input::PrimaryPointerOverUI()) return false;
     Camera* camera = Camera::main();
     if (!camera) return false;
-    Vec2 at = PointerPosition();
+    Vec2 at = Input::PrimaryPointerPosition();
     if (useOffeset) at += Vec2{dpiOffeset.x, dpiOffeset.y};
     Ray ray = camera->ScreenPointToRay(at);
     RaycastHit hit;

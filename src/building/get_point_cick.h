@@ -44,10 +44,8 @@ public:
     // that is tagged "Ground" or "Enemy". False while the pointer is over the UI.
     static bool HittedOnPlaneOrEnemy(bool useOffeset);
 
-    // The pointer: the first touch when a finger is down, else the mouse.
-    static Vec2 PointerPosition();
-
 private:
+    static void RefreshOffset();
     void TurnViewByDrag();
 };
 

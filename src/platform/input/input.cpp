@@ -203,6 +203,22 @@ float Input::GetAxisRaw(std::string_view axisName) {
     return std::fabs(stick) >= kStickDeadZone ? stick : 0.f;
 }
 
+Vec2 Input::PrimaryPointerPosition() {
+    return touchCount > 0 ? GetTouch(0).position : mousePosition;
+}
+
+bool Input::PrimaryPointerPressed() {
+    return touchCount > 0 ? GetTouch(0).phase == TouchPhase::Began : GetMouseButtonDown(0);
+}
+
+bool Input::PrimaryPointerHeld() {
+    return touchCount > 0 || GetMouseButton(0) || GetMouseButtonDown(0);
+}
+
+bool Input::PrimaryPointerOverUI() {
+    return IsPointerOverUI(touchCount > 0 ? GetTouch(0).fingerId : kMousePointer);
+}
+
 bool Input::IsPointerOverUI(int pointerId) {
     if (pointerId == kMousePointer) return state().mouseSeen && state().mouseOverUI;
     const TrackedTouch* t = FindTouch(pointerId);

@@ -109,6 +109,14 @@ public:
     // for a pointer that has no event yet or whose touch has ended and gone.
     static bool IsPointerOverUI(int pointerId = kMousePointer);
 
+    // ---- the primary pointer: the first touch while a finger is down, else
+    // the mouse's left button. What taps and drags on the battlefield follow.
+    static Vec2 PrimaryPointerPosition();
+    static bool PrimaryPointerPressed();  // went down this frame
+    // Held now, or pressed this frame (a press released in the same frame counts).
+    static bool PrimaryPointerHeld();
+    static bool PrimaryPointerOverUI();
+
     // ---- used by the input system
     static void ResetState();  // back to no devices, nothing held, the default screen
     static void BeginFrame();  // clears the previous frame's edge states
