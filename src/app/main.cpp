@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "airstrike/triangule.h"
+#include "app/battle_autopilot.h"
 #include "app/options.h"
 #include "app/run_report.h"
 #include "common/physics_layers.h"
@@ -137,6 +138,7 @@ float StepAndFold(ww::Engine& engine, float liveDelta, ww::app::RunTracker& run)
         if (ww::InputSystem* input = ww::InputSystem::Find()) input->RecordFrameTime(delta);
     engine.Step(delta);
     run.digest.AddFrame();
+    run.SampleBattle();
     return delta;
 }
 
@@ -144,15 +146,28 @@ float StepAndFold(ww::Engine& engine, float liveDelta, ww::app::RunTracker& run)
 // drops the debt instead of playing it flat out.
 constexpr std::chrono::milliseconds kLongestCatchUp{250};
 
+// --until-end stops at one hour of game time unless told otherwise.
+constexpr std::int64_t kUntilEndDefaultFrames = std::int64_t(3600 / kFixedFrame + 0.5f);
+
+// The frames a headless run may play; -1 for no limit.
+std::int64_t FrameLimit(const ww::app::Options& options) {
+    if (!options.untilEnd) return options.frames;
+    std::int64_t limit = options.maxFrames > 0 ? options.maxFrames : kUntilEndDefaultFrames;
+    return options.frames >= 0 ? std::min(limit, options.frames) : limit;
+}
+
 // A counted run plays its frames as fast as it can; an endless one is a game
 // someone watches or a server: each step waits until it is due in real time.
 int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::RunTracker& run) {
     using Clock = std::chrono::steady_clock;
-    const bool paced = options.frames < 0;
+    const std::int64_t frames = FrameLimit(options);
+    const bool paced = frames < 0;
     if (paced) ww::Log::Info("playing headless in real time until SIGINT (Ctrl-C) or SIGTERM");
+    ww::app::BattleAutopilot autopilot;
     auto due = Clock::now();
     while (!engine.quitRequested() && !StopSignalled() &&
-           (options.frames < 0 || run.digest.frames() < options.frames)) {
+           (frames < 0 || run.digest.frames() < frames)) {
+        if (options.untilEnd && autopilot.BattleEnded()) break;
         if (paced) {
             auto now = Clock::now();
             if (due > now)
@@ -162,6 +177,7 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::Ru
             if (StopSignalled()) break;
         }
         float stepped = StepAndFold(engine, kFixedFrame, run);
+        if (options.untilEnd) autopilot.AfterFrame();
         due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(stepped));
     }
     LogStopSignal();

@@ -23,6 +23,11 @@ std::string UsageText() {
            "                     then ends with its report and saved data\n"
            "  --level N          start in battle level N instead of the main menu; a level\n"
            "                     without data (the tutorial, 0, has none yet) is refused\n"
+           "  --until-end        play the battle of --level to its end: start it, decline the\n"
+           "                     continue, stop at the victory or defeat screen (headless:\n"
+           "                     fixed steps, as fast as the machine allows)\n"
+           "  --max-frames M     with --until-end, stop after M frames at the latest\n"
+           "                     (default: one hour of game time)\n"
            "  --seed S           seed the game's randomness (same seed, same battle)\n"
            "  --data-dir DIR     keep the save file in DIR\n"
            "                     (default: $XDG_DATA_HOME/wallwatch or ~/.local/share/wallwatch)\n"
@@ -56,6 +61,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             const std::string* v = value("--frames");
             if (!v || !ParseNumber(*v, o.frames, std::int64_t(0)))
                 return fail("--frames needs a whole number of frames (0 or more)");
+        } else if (a == "--until-end") {
+            o.untilEnd = true;
+        } else if (a == "--max-frames") {
+            const std::string* v = value("--max-frames");
+            if (!v || !ParseNumber(*v, o.maxFrames, std::int64_t(1)))
+                return fail("--max-frames needs a whole number of frames (1 or more)");
         } else if (a == "--level") {
             const std::string* v = value("--level");
             if (!v || !ParseNumber(*v, o.level, 0))
@@ -86,6 +97,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.untilEnd && o.level < 1) return fail("--until-end needs --level N (a battle)");
+    if (o.maxFrames > 0 && !o.untilEnd) return fail("--max-frames goes with --until-end");
     return {o, {}};
 }
 

@@ -16,6 +16,10 @@ struct Options {
     // Frames to run; -1 runs until the game quits (or SIGINT / SIGTERM). An
     // endless headless run keeps to real time; a counted one runs flat out.
     std::int64_t frames = -1;
+    // Play the battle to its victory or defeat screen, then exit; at most
+    // maxFrames frames (0: one hour of game time).
+    bool untilEnd = false;
+    std::int64_t maxFrames = 0;
     std::uint32_t seed = 0;
     bool seedGiven = false;
     int level = -1;                      // start in "Level N" instead of the main menu

@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "battle/battle_stats.h"
+#include "battle/game_controller.h"
+#include "battle/village_lifes_controller.h"
+#include "economy/game_currency.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -58,6 +62,18 @@ bool FinishInput(const Options& options) {
 RunTracker::RunTracker(const RunSettings& settings)
     : settings_(settings), began_(std::chrono::steady_clock::now()) {}
 
+void RunTracker::SampleBattle() {
+    GameController* controller = GameController::instance;
+    if (!controller) return;
+    battle_.wavesStarted = BattleStats::wavesStarted;
+    battle_.enemiesSpawned = BattleStats::enemiesSpawned;
+    battle_.enemiesAtGate = BattleStats::enemiesAtGate;
+    battle_.enemiesKilled = controller->enemiesKilled;
+    if (VillageLifesController* lives = VillageLifesController::instance)
+        battle_.livesLeft = lives->currentLifes;
+    battle_.coins = GameCurrency::totalCoins;
+}
+
 void RunTracker::Finish(Engine& engine, bool json) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
     if (!json) {
@@ -74,6 +90,12 @@ void RunTracker::Finish(Engine& engine, bool json) {
         {"wall_seconds", wall},
         {"digest", digest.hex()},
         {"outcome", RunOutcomeName(digest.outcome())},
+        {"waves_started", battle_.wavesStarted},
+        {"enemies_spawned", battle_.enemiesSpawned},
+        {"enemies_killed", battle_.enemiesKilled},
+        {"enemies_at_gate", battle_.enemiesAtGate},
+        {"lives_left", battle_.livesLeft},
+        {"coins", battle_.coins},
     };
     std::printf("%s\n", report.dump().c_str());
 }

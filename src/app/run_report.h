@@ -5,10 +5,13 @@
 // JSON object on stdout (logs stay on stderr):
 //
 //   {"level":1,"seed":7,"frames":600,"game_seconds":10.0,"wall_seconds":0.4,
-//    "digest":"3f2a...","outcome":"unfinished"}
+//    "digest":"3f2a...","outcome":"unfinished","waves_started":0,
+//    "enemies_spawned":0,"enemies_killed":0,"enemies_at_gate":0,
+//    "lives_left":10,"coins":300}
 //
 // level is -1 for a run that started in the main menu; outcome is
-// "victory", "defeat" or "unfinished" (no battle ended).
+// "victory", "defeat" or "unfinished" (no battle ended). The battle figures
+// are those of the last battle scene played (all 0 when none was).
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -54,11 +57,20 @@ public:
     BattleDigest digest;  // folded after every frame
     const RunSettings& settings() const { return settings_; }
 
+    // Takes the battle's figures while a battle scene is loaded.
+    void SampleBattle();
+
     // Prints the report: a line, or the JSON object.
     void Finish(Engine& engine, bool json);
 
 private:
+    struct BattleFigures {
+        int wavesStarted = 0, enemiesSpawned = 0, enemiesKilled = 0, enemiesAtGate = 0;
+        int livesLeft = 0, coins = 0;
+    };
+
     RunSettings settings_;
+    BattleFigures battle_;
     std::chrono::steady_clock::time_point began_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "airstrike/air_strike_controller.h"
 #include "battle/battle_ads.h"
+#include "battle/battle_stats.h"
 #include "battle/camera_shake.h"
 #include "battle/game_over_controller.h"
 #include "battle/ground_troop_placement.h"
@@ -66,6 +67,7 @@ void GameController::Awake() {
     Time::targetFrameRate = 60;
     Time::screenNeverSleeps = true;
     instance = this;
+    BattleStats::Reset();  // the counts are this battle's
     herosAI.clear();
     timeCounter = 0;
     if (level) {

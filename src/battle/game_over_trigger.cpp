@@ -1,5 +1,6 @@
 #include "battle/game_over_trigger.h"
 
+#include "battle/battle_stats.h"
 #include "battle/village_lifes_controller.h"
 #include "common/tags.h"
 #include "platform/engine/game_object.h"
@@ -14,6 +15,7 @@ void GameOverTrigger::Start() {
 
 void GameOverTrigger::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag(tags::kEnemy)) return;
+    ++BattleStats::enemiesAtGate;
     if (VillageLifesController::instance) VillageLifesController::instance->LostOneLife();
     if (Enemy* enemy = other.GetComponent<Enemy>()) enemy->DesativarInimigo();
 }

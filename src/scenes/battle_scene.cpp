@@ -24,16 +24,17 @@ namespace ww {
 
 namespace {
 
-void BuildBattlefield(const LevelMap& map, GameController& controller) {
+void BuildBattlefield(const LevelMap& map, GameController& controller, Spawner& spawner) {
     GameObject* world = GameObject::Create("Battlefield");
     Transform* field = &world->transform();
     for (const GroundPiece& piece : map.ground) BuildGround(piece, field);
     for (const SightBlockerData& blocker : map.blockers) BuildSightBlocker(blocker, field);
     Transform* walls = &GameObject::Create("Walls", field)->transform();
-    for (const WallSectionData& section : map.walls) BuildWallSection(section, walls);
+    for (const WallSectionData& section : map.walls)
+        BuildWallSection(section, walls, map.pathCheckerStart);
     BuildGate(map.gate, field);
     BuildVillage(map.village, controller, field);
-    for (const SpawnPointData& spawn : map.spawnPoints) BuildSpawnPoint(spawn, field);
+    BuildSpawnPoints(map.spawnPoints, spawner, field);
     BuildPathChecker(map.pathCheckerStart, field);
     const TargetAreasById areas = BuildTargetAreas(map.areas, field);
     for (const ForkAreaData& fork : map.forks) BuildFork(fork, areas, field);
@@ -67,10 +68,11 @@ bool BuildBattleScene(int number) {
     }
     PhysicsWorld::Get();
 
-    GameController& controller = *BuildControllerRoot(level).controller;
+    const ControllerRootParts root = BuildControllerRoot(level);
+    GameController& controller = *root.controller;
     BuildPool();
     BuildKeepers();
-    BuildBattlefield(*map.value, controller);
+    BuildBattlefield(*map.value, controller, *root.spawner);
     const std::vector<MapPlacement>& views = map.value->camera.battle;
     BuildMainCamera(views.empty() ? MapPlacement{} : views.front(), controller);
     BuildSun();

@@ -4,6 +4,7 @@
 #include "scenes/class_wide_state.h"
 
 #include "airstrike/air_strike_controller.h"
+#include "battle/battle_stats.h"
 #include "battle/game_controller.h"
 #include "battle/game_over_controller.h"
 #include "battle/village_lifes_controller.h"
@@ -21,6 +22,8 @@
 #include "profile/user_data.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/basic_ai.h"
+#include "units/enemy.h"
+#include "units/ground_damage.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/nav_mesh_target_kinds.h"
 #include "units/nav_mesh_targets_controller.h"
@@ -74,6 +77,9 @@ void ClearInstances() {
 // leaves for the menu, the keepers that survive scene loads. The class-wide
 // events lose their subscribers too: those belonged to the last engine.
 void ResetRunState() {
+    Enemy::baseRadious = 0;  // measured again from the first enemy of the next run
+    Enemy::baseScale = {1, 1, 1};
+    BattleStats::Reset();
     GameCurrency::totalCoins = 0;
     GameCurrency::totalDiamonts = 0;
     GameCurrency::timeAnimation = 0.5f;
@@ -83,7 +89,8 @@ void ResetRunState() {
     LevelProgression::wonLastLevel = false;
     PosBattlePopup::diamontsRewards = 0;
     BasicAI::lifeBarMaxSize = -1;  // measured again from the first unit of the next run
-    ClearInstances();              // the objects they pointed at went with the last engine
+    GroundDamage::timeGap = GroundDamage::kDefaultTimeGap;
+    ClearInstances();  // the objects they pointed at went with the last engine
     for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
         if (row.intValue) *row.intValue = 0;  // every value is 0 until the first fetch
         if (row.floatValue) *row.floatValue = 0;

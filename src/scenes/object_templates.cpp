@@ -1,6 +1,7 @@
 // Reading the object template files and turning a template into a prefab.
 #include "scenes/object_templates.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/render/self_ending_effect.h"
+#include "units/enemy.h"
 
 namespace ww {
 namespace {
@@ -53,6 +55,11 @@ struct KindRules {
     std::vector<const char*> needs;
     bool life;
     bool damage;
+    // What the kind's unit code asks of its animator: the animation events
+    // its components take (a clip calling anything else would call nothing)
+    // and the states it plays by name.
+    std::vector<const char*> eventMethods = {};
+    std::vector<const char*> playedStates = {};
 };
 const std::vector<KindRules>& Kinds() {
     static const std::vector<KindRules> kinds = {
@@ -60,7 +67,9 @@ const std::vector<KindRules>& Kinds() {
          "enemy",
          {"collider", "agent", "animator", "life", "damage"},
          true,
-         true},
+         true,
+         {Enemy::kAttackEvent.c_str()},
+         {BasicAI::ANIM_IDLE.c_str(), BasicAI::ANIM_ATTACKING.c_str()}},
         {TemplateKind::Hero, "hero", {"agent"}, true, true},
         {TemplateKind::Scarecrow, "scarecrow", {"collider"}, false, false},
         {TemplateKind::Spikes, "spikes", {"collider", "damage"}, false, true},
@@ -247,6 +256,30 @@ PartTemplate ReadPart(Fields o, std::set<std::string>& seen) {
     return p;
 }
 
+const KindRules& KindOf(TemplateKind kind) {
+    for (const KindRules& rules : Kinds())
+        if (rules.kind == kind) return rules;
+    return Kinds().front();
+}
+
+// Every event of the animator's clips names a method the kind takes, and the
+// states the kind plays exist.
+void CheckAnimatorFitsKind(Fields& root, const std::string& name,
+                           const AnimatorController& controller, const KindRules& kind) {
+    for (const AnimationClip& clip : controller.clips)
+        for (const AnimationEvent& event : clip.events)
+            if (std::find_if(kind.eventMethods.begin(), kind.eventMethods.end(),
+                             [&](const char* m) { return event.method == m; }) ==
+                kind.eventMethods.end())
+                root.Fail("animator " + Quoted(name) + " clip " + Quoted(clip.name) + " calls " +
+                          Quoted(event.method) + ", which kind " + Quoted(kind.name) +
+                          " does not take");
+    for (const char* state : kind.playedStates)
+        if (!controller.FindState(state))
+            root.Fail("animator " + Quoted(name) + " has no state " + Quoted(state) +
+                      ", which kind " + Quoted(kind.name) + " plays");
+}
+
 // The animator's file: a plain name under the animation folder; it must exist,
 // be usable, and move only parts the template has.
 void ReadAnimator(Fields& root, ObjectTemplate& t, const std::string& animationDir) {
@@ -267,6 +300,7 @@ void ReadAnimator(Fields& root, ObjectTemplate& t, const std::string& animationD
             if (!parts.contains(part))
                 root.Fail("animator " + Quoted(name) + " moves part " + Quoted(part) +
                           ", which is not among \"parts\"");
+    CheckAnimatorFitsKind(root, name, *loaded.value, KindOf(t.kind));
     t.animatorName = name;
     t.animator = std::make_shared<const AnimatorController>(std::move(*loaded.value));
 }

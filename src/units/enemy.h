@@ -1,28 +1,103 @@
 #pragma once
-// An enemy unit. Only the operations the battle controller calls exist so far;
-// TODO(units): targeting, re-planning and death come with the enemy behaviour.
+// The attacker. Each enemy object is made once by the pool, prepared by
+// InitilizeEnemy(), and started again by the spawner for every life
+// (StartEnemy). While the battle runs it re-plans once a real second: it
+// follows the waypoint areas, is drawn to scarecrows, and otherwise goes for
+// the village when the road is open, a wall section to break, or a stone.
+// It attacks by standing at its target while its attack clip calls Attack()
+// once per blow. Killed it pays CoinsPerEnemy coins; at the gate it costs a
+// life and leaves without paying.
+//
+// Every way out of a life (Die, DesativarInimigo, the object destroyed with
+// the scene) takes the enemy out of GameController::enemiesAI first, so the
+// battle's list never holds an enemy that is not in the battle.
+#include <string>
+#include <vector>
+
+#include "platform/animation/animation.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 #include "units/basic_ai.h"
 
 namespace ww {
 
+class EnemyTarget;
+class GameObject;
 class TargetAreas;
+class Transform;
 
-class Enemy : public BasicAI {
+class Enemy : public BasicAI, public AnimationEventReceiver {
 public:
-    // The waypoint area the enemy walks through next, and the point in it.
-    Ref<TargetAreas> targetArea;
-    Vec3 targetAreaPositon{0, 0, 0};
-    bool isRetarded = false;  // has passed an area: prefers walls from now on
+    // The attack clip's event that deals one blow.
+    static inline const std::string kAttackEvent = "Attack";
+    // Re-planning happens this often, in real seconds (the game speed does not change it).
+    static constexpr float kReplanSeconds = 1;
+    // An enemy that moved less than this since its last re-plan is stuck.
+    static constexpr float kStuckDistance = 0.3f;
+    // The agent stops this far from its target and attacks within 1.5 times it.
+    static constexpr float kStoppingDistance = 4;
+    // Ranges of the draws made at every start.
+    static constexpr float kMinRadiusFactor = 1, kMaxRadiusFactor = 3;
+    static constexpr float kMinScaleFactor = 0.8f, kMaxScaleFactor = 1.2f;
+    // The walking bob: vertical scale ySize + amplitude * sin(frequency * t).
+    static constexpr float kBobAmplitude = 0.05f, kBobFrequency = 7;
 
-    // TODO(units): the payout and leaving the battle come with the enemy behaviour.
-    void Die(bool earnCoins) override { BasicAI::Die(earnCoins); }
-    void DesativarInimigo() {}  // TODO(units): leaving without payout comes later
-    void SetState_Idle() {}     // TODO(units): standing still comes later
-    void CalculateState(bool /*checkIfIsStuck*/) {}  // TODO(units): re-planning comes later
-    // TODO(units): Whether the current target is the village; target tracking comes later.
-    virtual bool IsGoingToVillage() const { return false; }
+    // Measured from the first enemy prepared; shared by both kinds.
+    static inline float baseRadious = 0;
+    static inline Vec3 baseScale{1, 1, 1};
+
+    bool isRetarded = false;  // prefers a wall over the open road to the village
+    bool checkForScarecrows = true;
+    Ref<TargetAreas> targetArea;  // the waypoint area it heads for
+    Vec3 targetAreaPositon{0, 0, 0};
+    // Arrows stuck in the enemy, put here by the arrows on impact.
+    std::vector<Ref<GameObject>> arrows;
+    float ySize = 1;
+    Ref<EnemyTarget> target;
+
+    // The current target is the village.
+    bool IsGoingToVillage() const;
+
+    // Once per pooled object: measures the base size, then waits inactive.
+    void InitilizeEnemy();
+    // A new life at `p`, facing `rot`, under `parent`.
+    void StartEnemy(Vec3 p, Quat rot, Transform* parent);
+    void CalculateState(bool checkIfIsStuck);
+    bool FindNewTarget();
+    // One blow at the current target (the attack clip's event).
+    void Attack();
+    void SetState_Idle();
+    void Die(bool earnCoins) override;
+    // Leaves the battle at the gate: no sound, effect, count or payout.
+    void DesativarInimigo();
+
+    bool OnAnimationEvent(const std::string& method, const std::string& argument) override;
+
+    // TODO(defenders): a collision with an object tagged "Arrow" deals the
+    // arrow's damage once arrows exist.
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    Routine AI();
+    Routine StartWhenOnMesh();
+    bool IsStuck();
+    bool TryScarecrow();
+    bool TryVillage();
+    bool TryWall();
+    bool TryStone();
+    // The steps every way out of a life shares: routines stopped, off the
+    // battle's list, arrows dropped, agent off, object inactive.
+    void LeaveBattle();
+    void DropArrows();
+    // Pool-grown objects never pass through InitilizeEnemy; the first start
+    // prepares them the same way.
+    void PrepareOnce();
+
+    Vec3 lastUpdatePosistion{-1000, -1000, -10000};
+    bool prepared_ = false;
+    bool inBattle_ = false;  // between StartEnemy and leaving, so a life ends once
 };
 
 }  // namespace ww

@@ -13,14 +13,9 @@ GameObject* Copy(const Prefab& prefab) {
     return prefab();
 }
 
-// TODO(units): Enemy gains InitilizeEnemy() with the enemy behaviour; call it
-// directly then. Until it exists there is nothing to prepare, and this
-// compiles to nothing.
-template <class E>
+// Each pre-made enemy is prepared once for the lives to come.
 void PrepareEnemy(GameObject& object) {
-    if constexpr (requires(E & e) { e.InitilizeEnemy(); }) {
-        if (E* enemy = object.GetComponent<E>()) enemy->InitilizeEnemy();
-    }
+    if (Enemy* enemy = object.GetComponent<Enemy>()) enemy->InitilizeEnemy();
 }
 
 // The first object of the list that is not active in the scene. An entry
@@ -78,7 +73,7 @@ std::vector<Ref<GameObject>> PoolingSystem::Fill(const Prefab& prefab, int count
         if (!object) continue;
         object->SetActive(false);
         list.emplace_back(object);
-        if (enemies) PrepareEnemy<Enemy>(*object);
+        if (enemies) PrepareEnemy(*object);
     }
     return list;
 }

@@ -15,30 +15,7 @@ namespace {
 
 using GC = GameController;
 
-// An enemy whose target the test chooses; it leaves the battle's list when it
-// dies, as enemies do.
-class TestEnemy : public Enemy {
-public:
-    bool goingToVillage = false;
-    std::vector<bool> deaths;  // earnCoins of each death
-
-    bool IsGoingToVillage() const override { return goingToVillage; }
-    void Die(bool earnCoins) override {
-        deaths.push_back(earnCoins);
-        auto& list = GC::instance->enemiesAI;
-        std::erase(list, this);
-    }
-};
-
-class BattleEndTest : public BattleTest {
-protected:
-    TestEnemy* AddEnemy(bool goingToVillage) {
-        auto* enemy = GameObject::Create("Enemy")->AddComponent<TestEnemy>();
-        enemy->goingToVillage = goingToVillage;
-        controller->enemiesAI.push_back(enemy);
-        return enemy;
-    }
-};
+class BattleEndTest : public BattleTest {};
 
 TEST_F(BattleEndTest, FirstLossOffersTheContinueInsteadOfTheDefeatScreen) {
     StartPlaying();
@@ -69,26 +46,7 @@ TEST_F(BattleEndTest, ALossAfterTheContinueGoesStraightToTheDefeatScreen) {
     EXPECT_EQ(looseSound->playCount(), 2);
 }
 
-TEST_F(BattleEndTest, ContinuingRemovesOnlyTheEnemiesHeadingForTheVillageWithoutPay) {
-    StartPlaying();
-    const bool heading[] = {true, false, true, true, false};
-    std::vector<TestEnemy*> enemies;
-    for (bool h : heading) enemies.push_back(AddEnemy(h));
-    controller->GameOver();
-    controller->ContinueGameAfterAd();
-
-    std::vector<Enemy*> stayed;
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        if (heading[i]) {
-            EXPECT_EQ(enemies[i]->deaths, std::vector<bool>{false}) << "enemy " << i;
-        } else {
-            EXPECT_TRUE(enemies[i]->deaths.empty()) << "enemy " << i;
-            stayed.push_back(enemies[i]);
-        }
-    }
-    EXPECT_EQ(controller->enemiesAI, stayed);
-    EXPECT_EQ(GC::enemiesAlive(), 2);
-}
+// Which enemies the continue removes: tests/units/enemy_test.cpp.
 
 class VictoryTest : public BattleEndTest {
 protected:

@@ -49,13 +49,16 @@ const char* kFull = R"({
   ]
 })";
 
-// A controller that moves the part "arm".
+// A controller that moves the part "arm", with the states an enemy plays and
+// its attack clip's blow.
 const char* kWalker = R"({
   "version": 1,
-  "defaultState": "walk",
+  "defaultState": "idle",
   "clips": [{"name": "walk", "length": 1, "loop": true,
-             "parts": {"arm": [{"time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0]}]}}],
-  "states": [{"name": "walk", "clip": "walk"}]
+             "parts": {"arm": [{"time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0]}]}},
+            {"name": "hit", "length": 1, "loop": true,
+             "events": [{"time": 0.5, "method": "Attack"}]}],
+  "states": [{"name": "idle", "clip": "walk"}, {"name": "attack", "clip": "hit"}]
 })";
 
 void Write(const std::filesystem::path& path, const std::string& text) {
@@ -71,7 +74,18 @@ std::string Replaced(const std::string& text, const std::string& from, const std
     return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
-// A folder of the test's own with the controllers "walker" and "broken".
+// The same controller damaged for an enemy: one calls a method no enemy
+// takes, one lacks the state enemies attack in.
+std::string Biter() {
+    return Replaced(kWalker, R"("method": "Attack")", R"("method": "Bite")");
+}
+std::string WithoutAttack() {
+    return Replaced(kWalker, R"({"name": "attack", "clip": "hit"})",
+                    R"({"name": "hit", "clip": "hit"})");
+}
+
+// A folder of the test's own with the controllers "walker", "biter",
+// "stander" and "broken".
 struct TempFolder {
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                 ("ww-templates-" + std::to_string(::getpid()));
@@ -80,6 +94,8 @@ struct TempFolder {
     TempFolder() {
         std::filesystem::create_directories(animations);
         Write(animations / "walker.animation.json", kWalker);
+        Write(animations / "biter.animation.json", Biter());
+        Write(animations / "stander.animation.json", WithoutAttack());
         Write(animations / "broken.animation.json", R"({"version": 1})");
     }
     ~TempFolder() { std::filesystem::remove_all(dir); }
@@ -126,7 +142,7 @@ TEST_F(TemplateFiles, AFullTemplateReadsEveryField) {
     EXPECT_EQ(t.damage, 3);
     EXPECT_EQ(t.animatorName, "walker");
     ASSERT_TRUE(t.animator);
-    EXPECT_EQ(t.animator->defaultState, "walk");
+    EXPECT_EQ(t.animator->defaultState, "idle");
     EXPECT_EQ(t.mesh, "test_body");
     EXPECT_EQ(t.color, (Color{0.5f, 0.25f, 1, 1}));
     ASSERT_TRUE(t.particles);
@@ -199,6 +215,12 @@ TEST_F(TemplateFiles, DamagedTemplatesAreRefusedWithFileSectionAndProblem) {
          R"({"name": "arm", "position": [0.5, 1, 0], "mesh": "test_arm", "color": [1, 0, 0, 0.5]},)",
          "",
          "t.template.json: animator \"walker\" moves part \"arm\", which is not among \"parts\""},
+        {"event no enemy takes", R"("animator": "walker")", R"("animator": "biter")",
+         "t.template.json: animator \"biter\" clip \"hit\" calls \"Bite\", which kind "
+         "\"enemy\" does not take"},
+        {"state the enemy plays missing", R"("animator": "walker")", R"("animator": "stander")",
+         "t.template.json: animator \"stander\" has no state \"attack\", which kind \"enemy\" "
+         "plays"},
         {"number past a float", R"("speed": 2.5)", R"("speed": 1e39)",
          "t.template.json: agent: field \"speed\" is out of range"},
         {"number past a double", R"("life": 12)", R"("life": 1e400)",
@@ -414,7 +436,7 @@ TEST_F(TemplatePrefabs, APrefabBuildsTheDescribedComponentsWithTheirValues) {
     auto* animator = o->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->controller, t->animator);
-    EXPECT_EQ(animator->GetCurrentStateName(), "walk");
+    EXPECT_EQ(animator->GetCurrentStateName(), "idle");
 
     ASSERT_EQ(o->transform().children().size(), 2u);
     GameObject* arm = Child(o, "arm");

@@ -1,0 +1,20 @@
+#pragma once
+// Plays a battle to its end without a player (`--until-end`): leaves the
+// pre-battle panel by its start button, declines the continue offer, and
+// says when the battle's screen flow has reached its victory or defeat
+// screen. It acts through the same buttons a player presses, so the battle
+// it plays is the one a player who does nothing else would see.
+namespace ww::app {
+
+class BattleAutopilot {
+public:
+    // Called after every frame; presses what is due.
+    void AfterFrame();
+    // The battle's flow is on "You won" or "Game over".
+    bool BattleEnded() const;
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace ww::app

@@ -1,0 +1,75 @@
+// A whole battle played headless to its end: Level 1 with no defenders is
+// lost, and the same seed plays the same battle.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/program_runner.h"
+
+namespace {
+
+using ww::test::RunProgram;
+using ww::test::RunResult;
+
+nlohmann::json Report(const RunResult& r) {
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto report = nlohmann::json::parse(r.standardOutput, nullptr, false);
+    EXPECT_TRUE(report.is_object()) << "stdout is not one JSON object: " << r.standardOutput;
+    return report;
+}
+
+std::string UntilEnd(int seed) {
+    return "--headless --level 1 --until-end --report json --seed " + std::to_string(seed);
+}
+
+// Everything but the machine's own timing.
+nlohmann::json WithoutWallTime(nlohmann::json report) {
+    report.erase("wall_seconds");
+    return report;
+}
+
+TEST(UntilEnd, Level1WithoutDefendersIsLostAtTheGateAndReplaysTheSame) {
+    for (int seed : {1, 2}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        nlohmann::json first = Report(RunProgram(UntilEnd(seed)));
+        EXPECT_EQ(first["outcome"], "defeat");
+        EXPECT_EQ(first["enemies_killed"], 0);
+        EXPECT_GT(first["enemies_at_gate"].get<int>(), 0);
+        EXPECT_EQ(first["lives_left"], 0);
+        EXPECT_GE(first["waves_started"].get<int>(), 1);
+        EXPECT_LE(first["waves_started"].get<int>(), 10);
+        EXPECT_GE(first["enemies_spawned"].get<int>(), first["enemies_at_gate"].get<int>());
+        // The ten lives of Level 1, and no continue: the autopilot declines it.
+        EXPECT_EQ(first["enemies_at_gate"], 10);
+
+        nlohmann::json again = Report(RunProgram(UntilEnd(seed)));
+        EXPECT_EQ(WithoutWallTime(first).dump(), WithoutWallTime(again).dump());
+    }
+}
+
+TEST(UntilEnd, StopsAtTheFrameLimit) {
+    nlohmann::json report = Report(RunProgram(UntilEnd(3) + " --max-frames 300"));
+    EXPECT_EQ(report["frames"], 300);
+    EXPECT_EQ(report["outcome"], "unfinished");
+}
+
+TEST(UntilEnd, IsRefusedWithoutABattle) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--headless --until-end", "--until-end needs --level N (a battle)"},
+        {"--headless --level 1 --max-frames 10", "--max-frames goes with --until-end"},
+        {"--headless --level 1 --until-end --max-frames 0",
+         "--max-frames needs a whole number of frames (1 or more)"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+}  // namespace
