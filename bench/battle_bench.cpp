@@ -1,0 +1,285 @@
+// One battle frame of Level 1 with N live enemies doing all they do in a
+// battle: re-planning once a real second with their path checks and target
+// searches, walking the roads through the waypoint areas, bobbing, blinking
+// under blows, attacking the wall sections; with the pool, the routines, and
+// the physics step with their colliders and triggers. Next to it, in the same
+// run, a bare dtCrowd::update of the same N agents on the same carved mesh
+// walking to the same goals, with and without obstacle avoidance.
+//
+// Time reported: our whole engine frame. Counters (over the measured frames,
+// after a settling run in which the pool is filled and every enemy has its
+// first path):
+// - ratio_vs_dtcrowd, ratio_vs_dtcrowd_noavoid: our frame / bare update;
+// - allocs_per_frame: heap allocations inside our frames (bench/alloc_counter.h);
+// - close_pairs: distinct pairs of enemies that at some frame stood closer
+//   than the sum of their agent radii;
+// - stuck_10s: enemies that, not attacking, moved less than 0.5 m in 10 s
+//   while their agent had a complete path to its goal;
+// - max_stack: the most enemies ever standing within 0.1 m of one enemy;
+// - off_mesh: enemies whose agent is off the mesh at the end;
+// - walk_speed: the real ground speed (m/s) of the enemies walking, next to
+//   the agents' set speed (speed_setting).
+//
+// The wall sections and the village are made unbreakable, so that the siege
+// goes on for the whole run instead of ending the battle.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "bare_crowd.h"
+#include "battle/game_controller.h"
+#include "battle/village_lifes_controller.h"
+#include "battle/wall_collider.h"
+#include "level1_roads.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/navigation_system.h"
+#include "scenes/class_wide_state.h"
+#include "scenes/game_scenes.h"
+#include "tuning/remote_config_downloader.h"
+#include "units/enemy.h"
+#include "waves/pooling_system.h"
+
+namespace ww {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSettleFrames = 150;    // 2.5 s: every enemy has re-planned at least twice
+constexpr int kMeasuredFrames = 900;  // 15 s: long enough for the 10-second stuck test
+constexpr float kStuckSeconds = 10;
+constexpr float kStuckDistance = 0.5f;
+constexpr float kStackDistance = 0.1f;
+// Blows that only make enemies blink (no damage), this share of them per frame.
+constexpr float kBlinkShare = 0.02f;
+
+double Since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void UseBuiltInTuning() {
+    for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
+        if (row.intValue) *row.intValue = int(row.builtInDefault);
+        if (row.floatValue) *row.floatValue = row.builtInDefault;
+    }
+}
+
+// Level 1 loaded and playing, with walls and village that do not fall.
+std::unique_ptr<Engine> LoadSiege() {
+    RegisterClassWideState();
+    auto engine = std::make_unique<Engine>();
+    UseBuiltInTuning();
+    Random::InitState(1);
+    RegisterGameScenes(engine->scenes());
+    engine->scenes().LoadScene("Level 1");
+    engine->RunFrames(5, kFrame);
+    GameController::instance->state = GameController::PLAYING;
+    VillageLifesController::instance->currentLifes = 1 << 30;
+    for (WallCollider* wall : FindObjectsOfType<WallCollider>()) wall->maxLife = wall->life = 1e30f;
+    return engine;
+}
+
+std::vector<Enemy*> StartEnemies(int n) {
+    std::vector<Enemy*> enemies;
+    PoolingSystem* pool = PoolingSystem::instance;
+    for (int i = 0; i < n; ++i) {
+        GameObject* object = i % 2 ? pool->InstantiateEnemy1() : pool->InstantiateEnemy2();
+        Enemy* enemy = object->GetComponent<Enemy>();
+        enemy->StartEnemy(bench::RandomPointIn(bench::RandomRegionOnRoute()), AngleAxis(-90, kUp),
+                          nullptr);
+        enemies.push_back(enemy);
+    }
+    return enemies;
+}
+
+// Crowd quality, looked at after every measured frame.
+class CrowdWatch {
+public:
+    explicit CrowdWatch(const std::vector<Enemy*>& enemies)
+        : enemies_(enemies),
+          anchor_(enemies.size()),
+          anchorTime_(enemies.size(), 0),
+          stuck_(enemies.size(), false),
+          last_(enemies.size()) {
+        for (std::size_t i = 0; i < enemies.size(); ++i)
+            anchor_[i] = last_[i] = enemies[i]->transform().position();
+    }
+
+    void Look(double time) {
+        Positions();
+        Pairs();
+        Progress(time);
+    }
+
+    int closePairs() const { return int(closePairs_.size()); }
+    int stuck() const { return int(std::count(stuck_.begin(), stuck_.end(), true)); }
+    int maxStack() const { return maxStack_; }
+    double walkSpeed() const { return walkedTime_ > 0 ? walked_ / walkedTime_ : 0; }
+    int offMesh() const {
+        int n = 0;
+        for (Enemy* e : enemies_) n += !e->agent->isOnNavMesh();
+        return n;
+    }
+
+private:
+    static std::int64_t Cell(float v, float size) { return std::int64_t(std::floor(v / size)); }
+    static std::int64_t Key(std::int64_t x, std::int64_t z) { return (x << 32) ^ (z & 0xffffffff); }
+
+    void Positions() {
+        for (std::size_t i = 0; i < enemies_.size(); ++i) {
+            const Vec3 p = enemies_[i]->transform().position();
+            if (enemies_[i]->state == BasicAI::RUNNING || !enemies_[i]->agent->isStopped) {
+                walked_ += std::hypot(p.x - last_[i].x, p.z - last_[i].z);
+                walkedTime_ += kFrame;
+            }
+            last_[i] = p;
+        }
+    }
+
+    // A grid of cells as wide as the largest pair of radii finds every close pair.
+    void Pairs() {
+        float maxRadius = 0;
+        for (Enemy* e : enemies_) maxRadius = std::max(maxRadius, e->agent->radius);
+        const float size = 2 * maxRadius;
+        grid_.clear();
+        for (std::size_t i = 0; i < enemies_.size(); ++i)
+            grid_[Key(Cell(last_[i].x, size), Cell(last_[i].z, size))].push_back(int(i));
+        for (std::size_t i = 0; i < enemies_.size(); ++i) {
+            const std::int64_t cx = Cell(last_[i].x, size), cz = Cell(last_[i].z, size);
+            int stack = 0;
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = grid_.find(Key(cx + dx, cz + dz));
+                    if (it == grid_.end()) continue;
+                    for (int j : it->second) Pair(int(i), j, stack);
+                }
+            maxStack_ = std::max(maxStack_, stack);
+        }
+    }
+
+    void Pair(int i, int j, int& stack) {
+        const float d = std::hypot(last_[std::size_t(i)].x - last_[std::size_t(j)].x,
+                                   last_[std::size_t(i)].z - last_[std::size_t(j)].z);
+        if (d <= kStackDistance) ++stack;  // itself included
+        if (j <= i) return;
+        const float reach =
+            enemies_[std::size_t(i)]->agent->radius + enemies_[std::size_t(j)]->agent->radius;
+        if (d < reach) closePairs_.insert((std::uint64_t(i) << 32) | std::uint64_t(j));
+    }
+
+    void Progress(double time) {
+        for (std::size_t i = 0; i < enemies_.size(); ++i) {
+            Enemy* e = enemies_[i];
+            const bool moved =
+                std::hypot(last_[i].x - anchor_[i].x, last_[i].z - anchor_[i].z) >= kStuckDistance;
+            const bool path =
+                e->agent->hasPath() && e->agent->pathStatus() == NavMeshPathStatus::PathComplete;
+            if (moved || e->state == BasicAI::ATTACKING || !path) {
+                anchor_[i] = last_[i];
+                anchorTime_[i] = time;
+            } else if (time - anchorTime_[i] >= kStuckSeconds) {
+                stuck_[i] = true;
+            }
+        }
+    }
+
+    const std::vector<Enemy*>& enemies_;
+    std::vector<Vec3> anchor_;
+    std::vector<double> anchorTime_;
+    std::vector<bool> stuck_;
+    std::vector<Vec3> last_;
+    std::unordered_map<std::int64_t, std::vector<int>> grid_;
+    std::unordered_set<std::uint64_t> closePairs_;
+    int maxStack_ = 0;
+    double walked_ = 0, walkedTime_ = 0;
+};
+
+// Blows without damage on a few random enemies: they blink.
+void Blows(const std::vector<Enemy*>& enemies) {
+    const int count = std::max(1, int(float(enemies.size()) * kBlinkShare));
+    for (int k = 0; k < count; ++k)
+        enemies[std::size_t(Random::Range(0, int(enemies.size())))]->ReciveDamage(0);
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    const int n = int(state.range(0));
+    LogCapture quiet;  // the enemies' own complaints ("Está parado") are not the measurement
+    std::unique_ptr<Engine> engine = LoadSiege();
+    std::vector<Enemy*> enemies = StartEnemies(n);
+    for (int i = 0; i < kSettleFrames; ++i) {
+        Blows(enemies);
+        engine->RunFrames(1, kFrame);
+    }
+    quiet.Clear();
+
+    float maxRadius = 0;
+    for (Enemy* e : enemies) maxRadius = std::max(maxRadius, e->agent->radius);
+    dtNavMesh* mesh = NavigationSystem::Get().world().navMesh();
+    bench::BareCrowd avoid(mesh, n, true, maxRadius), noAvoid(mesh, n, false, maxRadius);
+    for (Enemy* e : enemies) {
+        const Vec3 at = e->transform().position(), goal = e->agent->destination();
+        avoid.Add(at, goal, e->agent->radius, e->agent->speed);
+        noAvoid.Add(at, goal, e->agent->radius, e->agent->speed);
+    }
+
+    CrowdWatch watch(enemies);
+    double ours = 0, bareAvoid = 0, bareNoAvoid = 0, setting = 0;
+    std::uint64_t allocations = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        Blows(enemies);
+        const std::uint64_t before = bench::g_heapAllocations.load();
+        auto t0 = Clock::now();
+        engine->RunFrames(1, kFrame);
+        const double frame = Since(t0);
+        allocations += bench::g_heapAllocations.load() - before;
+        ours += frame;
+        state.SetIterationTime(frame);
+        auto t1 = Clock::now();
+        avoid.Update(kFrame);
+        bareAvoid += Since(t1);
+        auto t2 = Clock::now();
+        noAvoid.Update(kFrame);
+        bareNoAvoid += Since(t2);
+        watch.Look(Time::time);
+        ++frames;
+    }
+    for (Enemy* e : enemies) setting += e->agentSpeed;
+
+    state.counters["ratio_vs_dtcrowd"] = ours / bareAvoid;
+    state.counters["ratio_vs_dtcrowd_noavoid"] = ours / bareNoAvoid;
+    state.counters["allocs_per_frame"] = double(allocations) / frames;
+    state.counters["close_pairs"] = watch.closePairs();
+    state.counters["stuck_10s"] = watch.stuck();
+    state.counters["max_stack"] = watch.maxStack();
+    state.counters["off_mesh"] = watch.offMesh();
+    state.counters["walk_speed"] = watch.walkSpeed();
+    state.counters["speed_setting"] = setting / double(enemies.size());
+    state.counters["dtcrowd_ms"] = bareAvoid / frames * 1e3;
+    state.counters["log_lines_per_s"] = double(quiet.lines().size()) / (frames * kFrame);
+}
+
+BENCHMARK(BM_BattleFrame)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ww
