@@ -15,19 +15,6 @@ namespace {
 
 using namespace std::chrono;
 
-// The wave-size rule belongs to the spawner; a level only sums it. Until the
-// spawner has its wave rule, waves count no enemies.
-template <typename S = Spawner>
-int WaveEnemyCount(int wave, int levelNumber) {
-    if constexpr (requires(int w, int l) { S::GetWaveTotalEnemies(w, l); }) {
-        return S::GetWaveTotalEnemies(wave, levelNumber);
-    } else {
-        (void)wave;
-        (void)levelNumber;
-        return 0;
-    }
-}
-
 std::string LevelText(std::string_view key) {
     return LanguageManager::GetText(key);
 }
@@ -150,7 +137,8 @@ std::optional<Price> LevelInfo::GetCurrencyReward(GameCurrency::CURRENCY kind) c
 int LevelInfo::GetTotalEnemies() const {
     int total = 0;
     for (int wave = 0; wave < totalWaves; ++wave)
-        total = NumberFormat::SaturatedAdd(total, WaveEnemyCount(wave, levelNumber));
+        // The wave-size rule belongs to the spawner; a level only sums it.
+        total = NumberFormat::SaturatedAdd(total, Spawner::GetWaveTotalEnemies(wave, levelNumber));
     return total;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/battle_pieces.h"
+#include "waves/spawner.h"
 
 namespace ww {
 
@@ -18,6 +19,10 @@ namespace {
 constexpr Vec2 kButtonSize{260, 90};
 constexpr Vec2 kSmallButtonSize{120, 90};
 constexpr Vec2 kPanelSize{900, 600};
+constexpr Vec2 kIconSize{60, 60};
+constexpr Vec2 kBannerSize{700, 140};
+constexpr Vec2 kFastWaveSize{300, 110};
+constexpr float kBannerFontSize = 64;
 
 UIView* CreateScreen(const std::string& name, GameObject* canvas, bool panel) {
     auto* view = UI::Create<UIView>(name, canvas);
@@ -80,6 +85,55 @@ void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& par
     });
 }
 
+// The wave banner, hidden until the spawner announces a wave; it is the
+// controller's waveView.
+void BuildWaveBanner(GameObject* hud, GameController& controller, HudParts& parts) {
+    parts.waveBanner = UI::Create<UIView>("Wave banner", hud);
+    parts.waveBanner->GetComponent<RectLayout>()->Place({0.5f, 0.3f}, kBannerSize);
+    parts.waveText = AddLabel(parts.waveBanner->gameObject(), "Wave text", "", {0.5f, 0.5f}, {0, 0},
+                              kBannerSize);
+    parts.waveText->fontSize = kBannerFontSize;
+    parts.waveBanner->gameObject()->SetActive(false);
+    controller.waveView = parts.waveBanner;
+}
+
+// The fast-wave panel: its button is the bar, and the bonus shows in its place.
+void BuildFastWavePanel(GameObject* hud, Spawner* spawner, HudParts& parts) {
+    parts.fastWave = UI::Create<UIView>("Fast wave", hud);
+    parts.fastWave->GetComponent<RectLayout>()->Place({0.5f, 1}, kFastWaveSize, {0, -90});
+    GameObject* panel = parts.fastWave->gameObject();
+    Ref<Spawner> owner(spawner);
+    parts.fastWaveButton = AddButton(
+        panel, "Fast wave button", ">>", {0.5f, 0.5f}, {0, 0},
+        [owner] {
+            if (owner) owner->ButtonFastWaveClick();
+        },
+        kFastWaveSize);
+    parts.fastWaveBar = parts.fastWaveButton->GetComponent<Image>();
+    parts.fastWaveBar->sprite = "fast_wave_bar";
+    GameObject* holder = UI::CreateWidgetObject("Earned coins", panel);
+    holder->GetComponent<RectLayout>()->Stretch();
+    parts.earnedCoins = AddLabel(holder, "Earned coins text", "", {0.5f, 0.5f}, {0, 0});
+}
+
+// The spawner's widgets on the playing HUD.
+void BuildWaveHud(GameObject* hud, GameController& controller, HudParts& parts) {
+    parts.waveCounter = AddLabel(hud, "Wave counter", "-", {0.5f, 0}, {0, 50});
+    parts.enemyIcon = UI::Create<Image>("Enemy icon", hud);
+    parts.enemyIcon->sprite = "enemy_icon";
+    parts.enemyIcon->GetComponent<RectLayout>()->Place({0, 0}, kIconSize, {90, 50});
+    BuildWaveBanner(hud, controller, parts);
+    auto* spawner = controller.GetComponent<Spawner>();
+    BuildFastWavePanel(hud, spawner, parts);
+    if (!spawner) return;
+    spawner->waveUItext = parts.waveCounter;
+    spawner->enemyIcon = parts.enemyIcon;
+    spawner->waveText = parts.waveText;
+    spawner->fastWaveView = parts.fastWave;
+    spawner->fastWaveButtonBackground = parts.fastWaveBar;
+    spawner->earnedCoinsText = parts.earnedCoins;
+}
+
 void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) {
     GameObject* hud = view->gameObject();
     Ref<GameController> owner(&controller);
@@ -107,6 +161,7 @@ void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) 
                                       call(&GameController::UseAirstrike));
     parts.enemiesKilled = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
     controller.enemiesKilledText = parts.enemiesKilled;
+    BuildWaveHud(hud, controller, parts);
 }
 
 void BuildPauseScreen(UIView* view, GameController& controller) {

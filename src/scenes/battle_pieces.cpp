@@ -1,5 +1,7 @@
 #include "scenes/battle_pieces.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,10 +27,14 @@
 #include "platform/render/render.h"
 #include "profile/my_sound.h"
 #include "scenes/object_templates.h"
+#include "units/enemy.h"
+#include "units/ground_damage.h"
+#include "units/hero_ai.h"
 #include "units/multiple_paths_area.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/nav_mesh_target_kinds.h"
 #include "units/nav_mesh_targets_controller.h"
+#include "units/scarecrow.h"
 #include "units/target_areas.h"
 #include "units/target_mesh.h"
 #include "waves/pooling_system.h"
@@ -41,6 +47,8 @@ namespace {
 constexpr float kGroundThickness = 0.2f;
 constexpr Vec3 kBuildLocationTapSize{2, 1, 2};
 constexpr float kLifeBarHeight = 0.3f;
+// How far before a wall section's carving its strike point lies.
+constexpr float kStrikePointClearance = 0.75f;
 
 GameObject* CreateAt(std::string name, const Vec3& position, Transform* parent = nullptr,
                      float yawDegrees = 0) {
@@ -110,14 +118,94 @@ Prefab ShippedPrefab(const char* name, const TemplateComponents& gameComponents)
                       gameComponents);
 }
 
-// The game's components on each pooled kind.
-// TODO(units): the enemy, hero, scarecrow, spike-trap, stone-target and
-// life-bar components per kind.
+// Full width and height of a unit's life bar, and how high it floats over the unit.
+constexpr Vec2 kUnitLifeBarSize{1.2f, 0.15f};
+constexpr float kUnitLifeBarHeight = 2.3f;
+
+// An enemy: its behaviour with the template's numbers, its target for other
+// enemies, a life bar over its head and the sound of its death.
+void AddEnemyComponents(GameObject& root, const ObjectTemplate& source) {
+    auto* enemy = root.AddComponent<Enemy>();
+    if (source.life) enemy->MaxLife = enemy->life = *source.life;
+    if (source.damage) enemy->damage = *source.damage;
+    root.AddComponent<EnemyTarget>()->enemy = enemy;
+    GameObject* bar = CreateChild("Life bar", &root, {0, kUnitLifeBarHeight, 0});
+    auto* sprite = bar->AddComponent<SpriteRenderer>();
+    sprite->size = kUnitLifeBarSize;
+    sprite->color = Color{0.85f, 0.1f, 0.1f, 1};
+    AddEffectSound("Enemy death", &root);
+}
+
+// The scarecrow's life bar floats over its hat.
+constexpr float kScarecrowLifeBarHeight = 3;
+
+// A scarecrow: its behaviour beside its target, the attraction volume on a
+// child (switched on when it is placed), a life bar and the sound of it
+// breaking. Its range circle is the battle's shared indicator.
+void AddScarecrowComponents(GameObject& root) {
+    auto* scarecrow = root.AddComponent<Scarecrow>();
+    root.AddComponent<ScarecrowTarget>()->scarecrow = scarecrow;
+    GameObject* attraction = CreateChild("Attraction", &root);
+    auto* volume = attraction->AddComponent<SphereCollider>();
+    volume->isTrigger = true;
+    volume->SetEnabled(false);
+    attraction->AddComponent<ScarecrowAtrraction>();
+    scarecrow->attractionCollider = volume;
+    GameObject* bar = CreateChild("Life bar", &root, {0, kScarecrowLifeBarHeight, 0});
+    auto* sprite = bar->AddComponent<SpriteRenderer>();
+    sprite->size = kUnitLifeBarSize;
+    sprite->color = Color{0.2f, 0.85f, 0.2f, 1};
+    scarecrow->lifeBar = sprite;
+    scarecrow->dieSound = AddEffectSound("Scarecrow breaking", &root);
+}
+
+void AddSpikesComponents(GameObject& root, const ObjectTemplate& source) {
+    auto* trap = root.AddComponent<GroundDamage>();
+    if (source.damage) trap->damage = *source.damage;
+}
+
+void AddStoneComponents(GameObject& root, const ObjectTemplate& source) {
+    auto* stone = root.AddComponent<StoneObstaculeTarget>();
+    if (source.life) stone->life = *source.life;
+}
+
+void AddHeroComponents(GameObject& root, const ObjectTemplate& source) {
+    auto* hero = root.AddComponent<HeroAI>();
+    if (source.life) hero->MaxLife = hero->life = *source.life;
+    if (source.damage) hero->damage = *source.damage;
+}
+
+// The game's components on each pooled or placed kind.
 void AddGameComponents(GameObject& root, const ObjectTemplate& source) {
-    if (source.kind == TemplateKind::Crater) root.AddComponent<Crate>();
+    switch (source.kind) {
+        case TemplateKind::Enemy:
+            AddEnemyComponents(root, source);
+            break;
+        case TemplateKind::Hero:
+            AddHeroComponents(root, source);
+            break;
+        case TemplateKind::Scarecrow:
+            AddScarecrowComponents(root);
+            break;
+        case TemplateKind::Spikes:
+            AddSpikesComponents(root, source);
+            break;
+        case TemplateKind::Stone:
+            AddStoneComponents(root, source);
+            break;
+        case TemplateKind::Crater:
+            root.AddComponent<Crate>();
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
+
+Prefab GroundTroopPrefab(const char* templateName) {
+    return ShippedPrefab(templateName, AddGameComponents);
+}
 
 // ---- the controller and the services of one battle
 
@@ -132,6 +220,7 @@ ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level) {
     parts.wallet = parts.root->AddComponent<GameCurrency>();
     parts.lives = parts.root->AddComponent<VillageLifesController>();
     parts.spawner = parts.root->AddComponent<Spawner>();
+    parts.spawner->heroPrefeb = ShippedPrefab("hero", AddGameComponents);
     parts.airStrike = parts.root->AddComponent<AirStrikeController>();
     parts.battleEnd = parts.root->AddComponent<GameOverController>();
     parts.pointer = parts.root->AddComponent<GetPointCick>();
@@ -221,14 +310,36 @@ Prefab WallRepairEffect() {
     return Burst(kWallRepairEffectName, Color{1, 0.9f, 0.4f, 1}, 1);
 }
 
-WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent) {
+// Where enemies walk to strike a section: on the ground before the face that
+// looks towards `approachFrom`, just outside what the section carves. (The
+// section's centre is inside the carving: no path ends there.)
+Vec3 StrikePoint(const WallSectionData& data, const Vec3& approachFrom) {
+    const Quat yaw = AngleAxis(data.yawDegrees, kUp);
+    const bool thinAlongZ = data.size.z <= data.size.x;
+    const Vec3 normal = yaw * (thinAlongZ ? Vec3{0, 0, 1} : Vec3{1, 0, 0});
+    const Vec3 carved = data.obstacle.size * 0.5f;
+    const float halfDepth =
+        std::max(thinAlongZ ? carved.z : carved.x, (thinAlongZ ? data.size.z : data.size.x) * 0.5f);
+    const float side = glm::dot(approachFrom - data.position, normal) >= 0 ? 1.0f : -1.0f;
+    Vec3 point = data.position + normal * (side * (halfDepth + kStrikePointClearance));
+    point.y = data.position.y - data.size.y * 0.5f;
+    return point;
+}
+
+WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent,
+                                  std::optional<Vec3> approachFrom) {
     BuildScope scope;
     WallSectionParts parts;
     parts.section = CreateAt("Wall " + data.id, data.position, parent, data.yawDegrees);
     parts.section->SetTag(tags::kWall);
     parts.section->AddComponent<VidaMuro>();
     WallCollider* wall = parts.wall = parts.section->AddComponent<WallCollider>();
-    parts.target = parts.section->AddComponent<WallTarget>();  // enemies walk to it and strike it
+    const Vec3 front =
+        approachFrom.value_or(data.position + AngleAxis(data.yawDegrees, kUp) * kForward);
+    GameObject* strike =
+        CreateAt("Strike point", StrikePoint(data, front), &parts.section->transform());
+    parts.target = strike->AddComponent<WallTarget>();  // enemies walk to it and strike it
+    parts.target->wall = wall;
     wall->maxLife = wall->life = data.life;
     wall->canRepair = data.canRepair;
     wall->repairPrice =
@@ -316,6 +427,18 @@ VillageParts BuildVillage(const VillageData& data, GameController& controller, T
 GameObject* BuildSpawnPoint(const SpawnPointData& data, Transform* parent) {
     BuildScope scope;
     return CreateAt("Spawn point " + data.id, data.position, parent);
+}
+
+std::vector<GameObject*> BuildSpawnPoints(const std::vector<SpawnPointData>& points,
+                                          Spawner& spawner, Transform* parent) {
+    BuildScope scope;
+    std::vector<GameObject*> built;
+    for (const SpawnPointData& data : points) {
+        built.push_back(BuildSpawnPoint(data, parent));
+        spawner.spawnPoints.push_back(built.back());
+    }
+    if (!built.empty()) spawner.heroSpawnPoint = built.front();
+    return built;
 }
 
 PathCheckerParts BuildPathChecker(const Vec3& start, Transform* parent) {

@@ -11,6 +11,7 @@
 // another wake together only inside one build: a scene load is one, and
 // outside a load a caller opens a BuildScope around them.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,7 @@ class GameCurrency;
 class GameObject;
 class GameOverController;
 class GameOverTrigger;
+class Image;
 class LevelInfo;
 class Light;
 class MeshRenderer;
@@ -80,6 +82,11 @@ ControllerRootParts BuildControllerRoot(std::shared_ptr<LevelInfo> level);
 // template file that cannot be used is logged and its kind left empty.
 PoolingSystem* BuildPool(Transform* parent = nullptr);
 
+// A ground troop or the hero as its shipped template makes it ("scarecrow",
+// "spikes", "stone", "hero"), with the game's components of its kind; an empty
+// prefab (logged) when the template cannot be used.
+Prefab GroundTroopPrefab(const char* templateName);
+
 // The jingles, the music and the speed button's tick, under the controller.
 struct ControllerSoundParts {
     GameObject* root = nullptr;
@@ -115,6 +122,19 @@ struct HudParts {
     Button* buildButton = nullptr;
     Button* airstrikeButton = nullptr;
     Text* enemiesKilled = nullptr;
+    // The spawner's part of the playing HUD: the wave counter (" 3 / 10"),
+    // the enemy icon that blinks at every death, the wave banner (the
+    // controller's waveView) with its text, and the fast-wave panel: the bar
+    // (an image whose fill shows the time left) on the button that calls the
+    // next wave, and the bonus text under a holder of its own.
+    Text* waveCounter = nullptr;
+    Image* enemyIcon = nullptr;
+    UIView* waveBanner = nullptr;
+    Text* waveText = nullptr;
+    UIView* fastWave = nullptr;
+    Button* fastWaveButton = nullptr;
+    Image* fastWaveBar = nullptr;
+    Text* earnedCoins = nullptr;
 };
 HudParts BuildHud(GameController& controller);
 
@@ -166,7 +186,10 @@ struct WallSectionParts {
     MySound* breakSound = nullptr;
     MySound* repairSound = nullptr;
 };
-WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent = nullptr);
+// Enemies strike the section from the face that looks towards `approachFrom`
+// (the spawn side; without it, the face its forward axis points out of).
+WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent = nullptr,
+                                  std::optional<Vec3> approachFrom = std::nullopt);
 
 // ---- the gate and the village
 
@@ -194,6 +217,10 @@ VillageParts BuildVillage(const VillageData& data, GameController& controller,
 // ---- where enemies come from and which way they walk
 
 GameObject* BuildSpawnPoint(const SpawnPointData& data, Transform* parent = nullptr);
+// Every spawn point of the level, handed to the spawner in the order of the
+// data; the hero comes out at the first.
+std::vector<GameObject*> BuildSpawnPoints(const std::vector<SpawnPointData>& points,
+                                          Spawner& spawner, Transform* parent = nullptr);
 
 // The road checker, starting its paths from a point on the spawn side.
 struct PathCheckerParts {

@@ -14,6 +14,7 @@
 #include "tuning/remote_config_downloader.h"
 #include "units/nav_mesh_target.h"
 #include "waves/pooling_system.h"
+#include "waves/spawner.h"
 
 namespace ww {
 
@@ -106,8 +107,7 @@ void BasicAI::Die(bool /*earnCoins*/) {
         if (MySound* sound = dieSound.get()) sound->PlayOnDestroy();
         if (PoolingSystem::instance)
             PoolingSystem::instance->InstantiateParticlesDeath(transform().position());
-        // TODO(units): let the spawner blink its enemy icon (UpdateRemaningTxt) once the
-        // spawner has it.
+        if (Spawner::instance) Spawner::instance->UpdateRemaningTxt();
     }
     life = kDeadMarker;
 }

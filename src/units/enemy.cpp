@@ -263,8 +263,10 @@ void Enemy::Update() {
 // ---- leaving the battle
 
 void Enemy::Die(bool earnCoins) {
+    BasicAI::Die(earnCoins);  // sound and effect once per life
+    // A unit the spawner never started has no payout and no battle to leave;
+    // one that already left has been paid for.
     if (!inBattle_) return;
-    BasicAI::Die(earnCoins);
     if (earnCoins) {
         if (GameController* controller = GameController::instance) {
             controller->enemiesKilled = NumberFormat::SaturatedAdd(controller->enemiesKilled, 1);

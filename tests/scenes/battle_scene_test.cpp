@@ -96,7 +96,7 @@ TEST_F(BattleSceneTest, Level1IsBuiltWithTheControllerFirstAndEveryPieceOnItsLay
     }
     for (auto* wall : FindObjectsOfType<WallCollider>()) {
         EXPECT_TRUE(wall->gameObject()->CompareTag("Wall"));
-        EXPECT_NE(wall->GetComponent<WallTarget>(), nullptr) << "enemies can strike it";
+        EXPECT_NE(wall->GetComponentInChildren<WallTarget>(), nullptr) << "enemies can strike it";
     }
     ASSERT_NE(NavMeshTargetsController::instance, nullptr);
     EXPECT_EQ(NavMeshTargetsController::targets.size(), 5u) << "the five wall sections";

@@ -556,6 +556,8 @@ TEST_F(LevelFiles, BrokenMapsAreRefusedWithFileSectionAndProblem) {
          R"(missing field "gate")"},
         {"short vector", R"("position": [5, 0, 38])", R"("position": [5, 0])", "spawnPoints[0]",
          R"(field "position" must be an array of 3 numbers, not an array)"},
+        {"no spawn point", R"("spawnPoints": [{"id": "s", "position": [5, 0, 38]}],)",
+         R"("spawnPoints": [],)", "", R"(field "spawnPoints" needs at least one point)"},
         {"unknown surface", R"("surface": "ground")", R"("surface": "grass")", "ground[2]",
          R"("surface" must be "ground" or "path", not "grass")"},
         {"two shapes", R"("area": 4,)",

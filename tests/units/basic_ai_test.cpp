@@ -97,7 +97,8 @@ TEST_F(BasicAITest, BlowsKillOnceAndADeadUnitTakesNoMore) {
         EXPECT_EQ(p.dieSound->playCount(), died ? 1 : 0);
         EXPECT_EQ(ActiveDeathEffects() - effectsBefore, died ? 1 : 0);
         if (!died) {
-            EXPECT_FLOAT_EQ(p.bar->size.x, c.barAfter * kUnitBarWidth);
+            // The full width is the one measured from the first unit started.
+            EXPECT_FLOAT_EQ(p.bar->size.x, c.barAfter * BasicAI::lifeBarMaxSize);
         }
         // A death asked for directly is processed once: a living unit dies
         // now, a dead one changes nothing.
