@@ -115,8 +115,10 @@ protected:
     // The road checker, starting from the spawn side.
     NavMeshPathChecker* AddPathChecker() { return BuildPathChecker(kSpawn).checker; }
 
-    // An enemy's body as the spawner will make one: layer 10, an Enemy and a
-    // capsule. (Enemies have no scene builder of their own yet.)
+    // An enemy's body without its agent (layer 10, an Enemy and a capsule),
+    // for tests of the triggers it walks into: the test moves it by code,
+    // which an agent would undo. Whole enemies come from the pool
+    // (tests/support/level_battle_fixture.h).
     Enemy* MakeEnemy(const Vec3& at, bool tagged = true, int layer = layers::kEnemies) {
         BuildScope scope;
         GameObject* o = GameObject::Create("Enemy");
