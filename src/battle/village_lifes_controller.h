@@ -1,7 +1,10 @@
 #pragma once
 // The village's lives for one battle: the level's lives plus the extras bought
 // before the battle. Each enemy reaching the gate takes one; fires light over
-// the village as lives run low, and the last one ends the battle.
+// the village as lives run low, and the last one ends the battle. Once per
+// battle the loss can be continued: five fresh lives and 100 coins, for a
+// rewarded advert (or at once when adverts have been bought away).
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -23,6 +26,12 @@ public:
 
     // How much a fire's size varies from one fire to the next.
     static constexpr float kFireScaleSpread = 0.3f;
+    // The continue offer: shown this long (game time) after the loss, with
+    // what taking it gives.
+    static constexpr float kContinueDelaySeconds = 0.8f;
+    static constexpr int kContinueLifes = 5;
+    static constexpr int kContinueCoins = 100;
+    static inline const std::string kContinuePopupTemplate = "2 buttons";
 
     bool usedContinue = false;
     Ref<Text> extraLifesText;
@@ -47,7 +56,16 @@ public:
 
     bool HasUsedContinue() const { return usedContinue; }
     bool CanShowContinue() const { return !usedContinue; }
-    Routine ShowContinuePanel() { co_return; }  // the continue offer comes with the battle end
+    // The continue offer, run by the battle controller when the battle is lost.
+    Routine ShowContinuePanel();
+    // The offer's first button without adverts: watch one first. When none
+    // is ready a toast says so and the offer stays open.
+    void ShowContinueAdCallback();
+    // Taking the offer: five lives, 100 coins, back to the battle.
+    void UseContinue();
+    // Declining it: the defeat screen.
+    void GoToRealGameOver();
+    void CloseContinuePanel();
 
     void Awake() override;
     void Start() override;
@@ -57,6 +75,11 @@ private:
     void ShowExtraLifes();
     // Fire k burns once the lives have fallen to (k + 1) / n of the start.
     bool FireIsDue(int k) const;
+    void OpenContinuePopup();
+
+    // Listens for the end of the continue's advert until it comes or the
+    // offer closes.
+    Subscription<const std::string&, const std::string&> continueAdWatched_;
 };
 
 }  // namespace ww

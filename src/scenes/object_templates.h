@@ -123,8 +123,8 @@ jsondata::Result<ObjectTemplate> ParseObjectTemplate(
 
 // Attaches the game's components to a freshly built object of a template,
 // inside the prefab's build scope (so they are wired before anything wakes).
-// TODO(units): the battle scene passes one that adds, per `kind`, the enemy,
-// hero, scarecrow, spike-trap, stone-target, crater and life-bar components.
+// The battle scene's adds, per `kind`, the enemy, hero, scarecrow, spike-trap,
+// stone-target and crater components (AddGameComponents in battle_pieces.cpp).
 using TemplateComponents = std::function<void(GameObject& root, const ObjectTemplate& source)>;
 
 // A prefab that builds the template's object: the root (name, tag, layer,
