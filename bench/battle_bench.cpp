@@ -23,11 +23,14 @@
 // The wall sections and the village are made unbreakable, so that the siege
 // goes on for the whole run instead of ending the battle.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +68,28 @@ constexpr float kStuckDistance = 0.5f;
 constexpr float kStackDistance = 0.1f;
 // Blows that only make enemies blink (no damage), this share of them per frame.
 constexpr float kBlinkShare = 0.02f;
+
+// Sends stderr to /dev/null while it lives: the enemies' complaints ("Está
+// parado") are written as in a battle, without filling the terminal.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
 
 double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -113,9 +138,11 @@ public:
           anchor_(enemies.size()),
           anchorTime_(enemies.size(), 0),
           stuck_(enemies.size(), false),
-          last_(enemies.size()) {
+          last_(enemies.size()),
+          secondAgo_(enemies.size()),
+          wasWalking_(enemies.size(), false) {
         for (std::size_t i = 0; i < enemies.size(); ++i)
-            anchor_[i] = last_[i] = enemies[i]->transform().position();
+            anchor_[i] = last_[i] = secondAgo_[i] = enemies[i]->transform().position();
     }
 
     void Look(double time) {
@@ -138,14 +165,20 @@ private:
     static std::int64_t Cell(float v, float size) { return std::int64_t(std::floor(v / size)); }
     static std::int64_t Key(std::int64_t x, std::int64_t z) { return (x << 32) ^ (z & 0xffffffff); }
 
+    // Ground speed: the straight-line move over whole seconds of enemies that
+    // were walking at both ends (a per-frame sum would count jitter as speed).
     void Positions() {
+        const bool second = ++frames_ % 60 == 0;
         for (std::size_t i = 0; i < enemies_.size(); ++i) {
-            const Vec3 p = enemies_[i]->transform().position();
-            if (enemies_[i]->state == BasicAI::RUNNING || !enemies_[i]->agent->isStopped) {
-                walked_ += std::hypot(p.x - last_[i].x, p.z - last_[i].z);
-                walkedTime_ += kFrame;
+            last_[i] = enemies_[i]->transform().position();
+            if (!second) continue;
+            const bool walking = !enemies_[i]->agent->isStopped;
+            if (walking && wasWalking_[i]) {
+                walked_ += std::hypot(last_[i].x - secondAgo_[i].x, last_[i].z - secondAgo_[i].z);
+                walkedTime_ += 1;
             }
-            last_[i] = p;
+            secondAgo_[i] = last_[i];
+            wasWalking_[i] = walking;
         }
     }
 
@@ -201,6 +234,9 @@ private:
     std::vector<double> anchorTime_;
     std::vector<bool> stuck_;
     std::vector<Vec3> last_;
+    std::vector<Vec3> secondAgo_;
+    std::vector<bool> wasWalking_;
+    int frames_ = 0;
     std::unordered_map<std::int64_t, std::vector<int>> grid_;
     std::unordered_set<std::uint64_t> closePairs_;
     int maxStack_ = 0;
@@ -216,14 +252,18 @@ void Blows(const std::vector<Enemy*>& enemies) {
 
 void BM_BattleFrame(benchmark::State& state) {
     const int n = int(state.range(0));
-    LogCapture quiet;  // the enemies' own complaints ("Está parado") are not the measurement
+    QuietStderr quiet;
     std::unique_ptr<Engine> engine = LoadSiege();
     std::vector<Enemy*> enemies = StartEnemies(n);
-    for (int i = 0; i < kSettleFrames; ++i) {
-        Blows(enemies);
-        engine->RunFrames(1, kFrame);
+    int logLines = 0;
+    {
+        LogCapture settling;  // counts the lines a second of siege writes
+        for (int i = 0; i < kSettleFrames; ++i) {
+            Blows(enemies);
+            engine->RunFrames(1, kFrame);
+        }
+        logLines = int(settling.lines().size());
     }
-    quiet.Clear();
 
     float maxRadius = 0;
     for (Enemy* e : enemies) maxRadius = std::max(maxRadius, e->agent->radius);
@@ -269,7 +309,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["walk_speed"] = watch.walkSpeed();
     state.counters["speed_setting"] = setting / double(enemies.size());
     state.counters["dtcrowd_ms"] = bareAvoid / frames * 1e3;
-    state.counters["log_lines_per_s"] = double(quiet.lines().size()) / (frames * kFrame);
+    state.counters["log_lines_per_s"] = logLines / (kSettleFrames * kFrame);
 }
 
 BENCHMARK(BM_BattleFrame)

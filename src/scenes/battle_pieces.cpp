@@ -125,6 +125,11 @@ constexpr float kUnitLifeBarHeight = 2.3f;
 // An enemy: its behaviour with the template's numbers, its target for other
 // enemies, a life bar over its head and the sound of its death.
 void AddEnemyComponents(GameObject& root, const ObjectTemplate& source) {
+    // The parts go under one model object: the walking bob scales the model
+    // and leaves the collider's size alone.
+    GameObject* model = CreateChild(Enemy::kModelName, &root);
+    while (root.transform().childCount() > 1)
+        root.transform().GetChild(0)->SetParent(&model->transform(), false);
     auto* enemy = root.AddComponent<Enemy>();
     if (source.life) enemy->MaxLife = enemy->life = *source.life;
     if (source.damage) enemy->damage = *source.damage;

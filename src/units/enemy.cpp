@@ -48,6 +48,7 @@ bool Enemy::IsGoingToVillage() const {
 
 void Enemy::PrepareOnce() {
     prepared_ = true;
+    if (Transform* m = transform().Find(kModelName)) model = m->gameObject();
     StartAgent();
     blinkOnDamage = true;
     blinkColor = Color{1, 0, 0, 1};
@@ -81,6 +82,7 @@ void Enemy::StartEnemy(Vec3 p, Quat rot, Transform* parent) {
     if (a) a->radius = baseRadious * Random::Range(kMinRadiusFactor, kMaxRadiusFactor);
     transform().localScale = baseScale * Random::Range(kMinScaleFactor, kMaxScaleFactor);
     ySize = transform().localScale.y;
+    if (GameObject* m = model.get()) m->transform().localScale = {1, 1, 1};
 
     gameObject()->SetActive(true);
     transform().localPosition = {0, 0, 0};
@@ -256,8 +258,11 @@ void Enemy::SetState_Idle() {
 
 void Enemy::Update() {
     if (state != RUNNING) return;
-    Vec3& scale = transform().localScale;
-    scale.y = ySize + kBobAmplitude * std::sin(kBobFrequency * float(Time::time));
+    const float height = ySize + kBobAmplitude * std::sin(kBobFrequency * float(Time::time));
+    if (GameObject* m = model.get())
+        m->transform().localScale.y = height / ySize;  // under the root's ySize
+    else
+        transform().localScale.y = height;
 }
 
 // ---- leaving the battle

@@ -41,7 +41,11 @@ public:
     static constexpr float kMinRadiusFactor = 1, kMaxRadiusFactor = 3;
     static constexpr float kMinScaleFactor = 0.8f, kMaxScaleFactor = 1.2f;
     // The walking bob: vertical scale ySize + amplitude * sin(frequency * t).
+    // An enemy whose parts hang under a child of this name bobs that model
+    // only, so its collider keeps its size (a collider that changes size is
+    // rebuilt by the physics); the enemy looks the same either way.
     static constexpr float kBobAmplitude = 0.05f, kBobFrequency = 7;
+    static inline const std::string kModelName = "Model";
 
     // Measured from the first enemy prepared; shared by both kinds.
     static inline float baseRadious = 0;
@@ -55,6 +59,7 @@ public:
     std::vector<Ref<GameObject>> arrows;
     float ySize = 1;
     Ref<EnemyTarget> target;
+    Ref<GameObject> model;  // the bobbing model, when the enemy has one
 
     // The current target is the village.
     bool IsGoingToVillage() const;

@@ -199,9 +199,12 @@ TEST_F(EnemyTest, EnemiesWalkWithABobAndStandStillAtGameOver) {
     Enemy* enemy = SpawnEnemy(kOnTheNorthRoad);
     enemy->SetCurrentDestination(kAtTheWall);
     float low = 10, high = -10;
+    ASSERT_TRUE(enemy->model);
+    const float rootHeight = enemy->transform().localScale.y;
     for (int i = 0; i < 60; ++i) {
         Step();
-        const float y = enemy->transform().localScale.y;
+        EXPECT_EQ(enemy->transform().localScale.y, rootHeight) << "the collider keeps its size";
+        const float y = enemy->model->transform().lossyScale().y;
         low = std::min(low, y);
         high = std::max(high, y);
     }

@@ -34,14 +34,15 @@ std::optional<LogLevel> ParseLogLevel(std::string_view name) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text), Time::time, Time::frameCount};
     if (g_capture) {
-        g_capture->lines_.push_back(line);
+        g_capture->lines_.push_back({level, std::string(text), Time::time, Time::frameCount});
         if (g_capture->silence_) return;
     }
     if (level < g_minimum) return;
-    std::string shown = Format(line);
-    std::fprintf(stderr, "%s\n", shown.c_str());
+    // Printed straight from the text, without building the line: a battle may
+    // write many lines a second and its frames must not allocate for them.
+    std::fprintf(stderr, "[%s %.2fs #%d] %.*s\n", LogLevelName(level), Time::time, Time::frameCount,
+                 int(text.size()), text.data());
 }
 
 std::string Log::Format(const LogLine& line) {
