@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/render/render.h"
 #include "support/level_battle_fixture.h"
 #include "units/nav_mesh_path_checker.h"
 #include "units/nav_mesh_target_kinds.h"
@@ -242,6 +243,33 @@ TEST_F(EnemyTest, TheContinueRemovesOnlyTheEnemiesHeadingForTheVillageWithoutPay
     EXPECT_EQ(controller->enemiesAI, stayed);
     EXPECT_EQ(GameCurrency::totalCoins, coins);
     EXPECT_EQ(controller->enemiesKilled, 0);
+}
+
+}  // namespace
+}  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// Nothing may act on an enemy that has left: the battle's list drops it, its
+// routines end with its life, and a new life starts clean.
+TEST_F(EnemyTest, AnEnemyThatLeavesOrIsDestroyedIsNoLongerReachedFromTheBattle) {
+    Enemy* destroyed = SpawnEnemy(kOnTheNorthRoad);
+    Enemy* reborn = SpawnEnemy(kOnTheNorthRoad);
+    reborn->ReciveDamage(0);  // a blink routine is running
+    DestroyImmediate(destroyed->gameObject());
+    EXPECT_FALSE(InBattle(destroyed));
+
+    reborn->Die(true);  // dies mid-blink, and the pool hands it out again
+    GameObject* again = PoolingSystem::instance->InstantiateEnemy1();
+    ASSERT_EQ(again, reborn->gameObject());
+    reborn->StartEnemy(kOnTheNorthRoad, Quat{1, 0, 0, 0}, nullptr);
+    StepSeconds(1);
+    for (const Ref<MeshRenderer>& r : reborn->renderers)
+        EXPECT_EQ(r->material->GetColor(BasicAI::kBlinkColorProperty), Color::white())
+            << "no blink of the last life reaches this one";
+    controller->GameOver();  // walks the battle's list
+    EXPECT_EQ(controller->enemiesAI, std::vector<Enemy*>{reborn});
 }
 
 }  // namespace
