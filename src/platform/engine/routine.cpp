@@ -1,11 +1,68 @@
 #include "platform/engine/routine.h"
 
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
 namespace ww {
+
+namespace {
+
+// One free list per frame size class; a freed frame holds the link to the next.
+struct FreeFrame {
+    FreeFrame* next;
+};
+constexpr std::size_t kSizeClasses = Routine::kLargestPooledFrame / Routine::kFrameGrain;
+
+struct FramePool {
+    FreeFrame* free[kSizeClasses] = {};
+    ~FramePool() {
+        for (FreeFrame*& head : free)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+};
+thread_local FramePool t_frames;
+
+// The address sanitizer must see every frame freed, to catch a routine used
+// after it ended; under it the pool passes every frame to the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+bool Pooled(std::size_t size) {
+    return kPoolFrames && size != 0 && size <= Routine::kLargestPooledFrame;
+}
+
+std::size_t SizeClass(std::size_t size) {
+    return (size + Routine::kFrameGrain - 1) / Routine::kFrameGrain - 1;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (!Pooled(size)) return ::operator new(size);
+    const std::size_t k = SizeClass(size);
+    if (FreeFrame* frame = t_frames.free[k]) {
+        t_frames.free[k] = frame->next;
+        return frame;
+    }
+    return ::operator new((k + 1) * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    if (!Pooled(size)) {
+        ::operator delete(frame);
+        return;
+    }
+    const std::size_t k = SizeClass(size);
+    t_frames.free[k] = new (frame) FreeFrame{t_frames.free[k]};
+}
 
 void Routine::promise_type::unhandled_exception() {
     // A routine that throws ends; the game goes on.

@@ -14,6 +14,7 @@
 // deactivated or destroyed. Take parameters by value: the frame may outlive
 // whatever a reference pointed at.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -44,7 +45,17 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        // Routine frames come from a free list kept per size (in steps of
+        // kFrameGrain bytes, up to kLargestPooledFrame): a battle starts
+        // routines all the time (a blink on every blow) and its frames must
+        // not go to the heap each time. Freed frames are kept for the next
+        // routine of their size, never given back; per thread.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
+    static constexpr std::size_t kFrameGrain = 64;
+    static constexpr std::size_t kLargestPooledFrame = 2048;
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;

@@ -166,3 +166,41 @@ TEST_F(RoutineTest, WaitUntilIsTestedOncePerFrameAndEndOfFrameRunsAfterLateUpdat
 
 }  // namespace
 }  // namespace ww
+
+namespace ww {
+namespace {
+
+Routine Pause(int* resumed) {
+    co_await NextFrame();
+    ++*resumed;
+}
+Routine Bigger(int* resumed) {
+    char scratch[300] = {};
+    co_await NextFrame();
+    *resumed += scratch[0] + 1;
+}
+
+// A routine's frame goes back to a free list of its size when it ends, and
+// the next routine of that size gets it again; other sizes keep their own.
+// (Under the address sanitizer every frame goes to the heap instead.)
+TEST(RoutineFrames, AnEndedRoutinesFrameIsReusedBySameSizedRoutines) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "frames are not pooled under the address sanitizer";
+#endif
+    int resumed = 0;
+    void* first = nullptr;
+    {
+        Routine r = Pause(&resumed);
+        first = r.handle().address();
+    }
+    Routine same = Pause(&resumed);
+    EXPECT_EQ(same.handle().address(), first);
+    Routine another = Pause(&resumed);
+    EXPECT_NE(another.handle().address(), first) << "a frame in use is not handed out twice";
+    Routine bigger = Bigger(&resumed);
+    EXPECT_NE(bigger.handle().address(), first);
+    EXPECT_EQ(resumed, 0);
+}
+
+}  // namespace
+}  // namespace ww
