@@ -16,6 +16,8 @@
 // - stuck_10s: enemies that, not attacking, moved less than 0.5 m in 10 s
 //   while their agent had a complete path to its goal;
 // - max_stack: the most enemies ever standing within 0.1 m of one enemy;
+// - dtcrowd_close_pairs, dtcrowd_max_stack: the same of the bare crowd
+//   (with avoidance), for scale;
 // - off_mesh: enemies whose agent is off the mesh at the end;
 // - walk_speed: the real ground speed (m/s) of the enemies walking, next to
 //   the agents' set speed (speed_setting).
@@ -130,6 +132,50 @@ std::vector<Enemy*> StartEnemies(int n) {
     return enemies;
 }
 
+// Close pairs and stacks of one crowd: fed the positions and radii of every
+// frame. A grid of cells as wide as the largest pair of radii finds every
+// close pair.
+class PairWatch {
+public:
+    void Look(const std::vector<Vec3>& at, const std::vector<float>& radius) {
+        float maxRadius = 0;
+        for (float r : radius) maxRadius = std::max(maxRadius, r);
+        const float size = std::max(2 * maxRadius, kStackDistance);
+        for (auto& [key, cell] : grid_) cell.clear();
+        for (std::size_t i = 0; i < at.size(); ++i)
+            grid_[Key(Cell(at[i].x, size), Cell(at[i].z, size))].push_back(int(i));
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const std::int64_t cx = Cell(at[i].x, size), cz = Cell(at[i].z, size);
+            int stack = 0;
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = grid_.find(Key(cx + dx, cz + dz));
+                    if (it == grid_.end()) continue;
+                    for (int j : it->second) Pair(at, radius, i, std::size_t(j), stack);
+                }
+            maxStack_ = std::max(maxStack_, stack);
+        }
+    }
+    int closePairs() const { return int(closePairs_.size()); }
+    int maxStack() const { return maxStack_; }
+
+private:
+    static std::int64_t Cell(float v, float size) { return std::int64_t(std::floor(v / size)); }
+    static std::int64_t Key(std::int64_t x, std::int64_t z) { return (x << 32) ^ (z & 0xffffffff); }
+
+    void Pair(const std::vector<Vec3>& at, const std::vector<float>& radius, std::size_t i,
+              std::size_t j, int& stack) {
+        const float d = std::hypot(at[i].x - at[j].x, at[i].z - at[j].z);
+        if (d <= kStackDistance) ++stack;  // itself included
+        if (j > i && d < radius[i] + radius[j])
+            closePairs_.insert((std::uint64_t(i) << 32) | std::uint64_t(j));
+    }
+
+    std::unordered_map<std::int64_t, std::vector<int>> grid_;
+    std::unordered_set<std::uint64_t> closePairs_;
+    int maxStack_ = 0;
+};
+
 // Crowd quality, looked at after every measured frame.
 class CrowdWatch {
 public:
@@ -140,7 +186,8 @@ public:
           stuck_(enemies.size(), false),
           last_(enemies.size()),
           secondAgo_(enemies.size()),
-          wasWalking_(enemies.size(), false) {
+          wasWalking_(enemies.size(), false),
+          radius_(enemies.size()) {
         for (std::size_t i = 0; i < enemies.size(); ++i)
             anchor_[i] = last_[i] = secondAgo_[i] = enemies[i]->transform().position();
     }
@@ -151,9 +198,9 @@ public:
         Progress(time);
     }
 
-    int closePairs() const { return int(closePairs_.size()); }
+    int closePairs() const { return pairs_.closePairs(); }
     int stuck() const { return int(std::count(stuck_.begin(), stuck_.end(), true)); }
-    int maxStack() const { return maxStack_; }
+    int maxStack() const { return pairs_.maxStack(); }
     double walkSpeed() const { return walkedTime_ > 0 ? walked_ / walkedTime_ : 0; }
     int offMesh() const {
         int n = 0;
@@ -162,9 +209,6 @@ public:
     }
 
 private:
-    static std::int64_t Cell(float v, float size) { return std::int64_t(std::floor(v / size)); }
-    static std::int64_t Key(std::int64_t x, std::int64_t z) { return (x << 32) ^ (z & 0xffffffff); }
-
     // Ground speed: the straight-line move over whole seconds of enemies that
     // were walking at both ends (a per-frame sum would count jitter as speed).
     void Positions() {
@@ -182,35 +226,9 @@ private:
         }
     }
 
-    // A grid of cells as wide as the largest pair of radii finds every close pair.
     void Pairs() {
-        float maxRadius = 0;
-        for (Enemy* e : enemies_) maxRadius = std::max(maxRadius, e->agent->radius);
-        const float size = 2 * maxRadius;
-        grid_.clear();
-        for (std::size_t i = 0; i < enemies_.size(); ++i)
-            grid_[Key(Cell(last_[i].x, size), Cell(last_[i].z, size))].push_back(int(i));
-        for (std::size_t i = 0; i < enemies_.size(); ++i) {
-            const std::int64_t cx = Cell(last_[i].x, size), cz = Cell(last_[i].z, size);
-            int stack = 0;
-            for (std::int64_t dx = -1; dx <= 1; ++dx)
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = grid_.find(Key(cx + dx, cz + dz));
-                    if (it == grid_.end()) continue;
-                    for (int j : it->second) Pair(int(i), j, stack);
-                }
-            maxStack_ = std::max(maxStack_, stack);
-        }
-    }
-
-    void Pair(int i, int j, int& stack) {
-        const float d = std::hypot(last_[std::size_t(i)].x - last_[std::size_t(j)].x,
-                                   last_[std::size_t(i)].z - last_[std::size_t(j)].z);
-        if (d <= kStackDistance) ++stack;  // itself included
-        if (j <= i) return;
-        const float reach =
-            enemies_[std::size_t(i)]->agent->radius + enemies_[std::size_t(j)]->agent->radius;
-        if (d < reach) closePairs_.insert((std::uint64_t(i) << 32) | std::uint64_t(j));
+        for (std::size_t i = 0; i < enemies_.size(); ++i) radius_[i] = enemies_[i]->agent->radius;
+        pairs_.Look(last_, radius_);
     }
 
     void Progress(double time) {
@@ -236,10 +254,9 @@ private:
     std::vector<Vec3> last_;
     std::vector<Vec3> secondAgo_;
     std::vector<bool> wasWalking_;
+    std::vector<float> radius_;
     int frames_ = 0;
-    std::unordered_map<std::int64_t, std::vector<int>> grid_;
-    std::unordered_set<std::uint64_t> closePairs_;
-    int maxStack_ = 0;
+    PairWatch pairs_;
     double walked_ = 0, walkedTime_ = 0;
 };
 
@@ -276,6 +293,10 @@ void BM_BattleFrame(benchmark::State& state) {
     }
 
     CrowdWatch watch(enemies);
+    PairWatch bareWatch;
+    std::vector<Vec3> bareAt(enemies.size());
+    std::vector<float> bareRadius(enemies.size());
+    for (std::size_t i = 0; i < enemies.size(); ++i) bareRadius[i] = enemies[i]->agent->radius;
     double ours = 0, bareAvoid = 0, bareNoAvoid = 0, setting = 0;
     std::uint64_t allocations = 0;
     int frames = 0;
@@ -295,6 +316,8 @@ void BM_BattleFrame(benchmark::State& state) {
         noAvoid.Update(kFrame);
         bareNoAvoid += Since(t2);
         watch.Look(Time::time);
+        for (std::size_t i = 0; i < enemies.size(); ++i) bareAt[i] = avoid.position(int(i));
+        bareWatch.Look(bareAt, bareRadius);
         ++frames;
     }
     for (Enemy* e : enemies) setting += e->agentSpeed;
@@ -305,6 +328,8 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["close_pairs"] = watch.closePairs();
     state.counters["stuck_10s"] = watch.stuck();
     state.counters["max_stack"] = watch.maxStack();
+    state.counters["dtcrowd_close_pairs"] = bareWatch.closePairs();
+    state.counters["dtcrowd_max_stack"] = bareWatch.maxStack();
     state.counters["off_mesh"] = watch.offMesh();
     state.counters["walk_speed"] = watch.walkSpeed();
     state.counters["speed_setting"] = setting / double(enemies.size());
