@@ -2,11 +2,15 @@
 // Stretches of the Level 1 roads where benchmarks place their walkers and ask
 // their questions. Each is an axis-aligned rectangle inset by a unit, so that
 // points drawn in it lie on the mesh (the mesh keeps the agent radius from
-// the road's edges).
+// the road's edges). Also the map itself and its navigation mesh, built into
+// the current engine.
 #include <array>
+#include <string>
 
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
+#include "platform/navigation/navigation.h"
+#include "scenes/level_data.h"
 
 namespace ww::bench {
 
@@ -47,6 +51,27 @@ inline const Region& RandomRegionOnRoute() {
         pick -= r.area();
     }
     return kRoute.back();
+}
+
+inline const DataResult<LevelMap>& Level1Map() {
+    static const DataResult<LevelMap> map = LoadLevelMap(LevelMapPath(1));
+    return map;
+}
+
+// Builds the Level 1 mesh into the current engine, the wall sections carved
+// out of it when asked; the error when it fails.
+inline std::string BuildLevel1Mesh(bool carveWall) {
+    const DataResult<LevelMap>& map = Level1Map();
+    if (!map) return map.error;
+    NavigationSystem& nav = NavigationSystem::Get();
+    if (!nav.Build(BuildNavMeshSource(*map.value))) return "Level 1 mesh: " + nav.lastError();
+    if (carveWall) {
+        for (const WallSectionData& w : map.value->walls)
+            nav.AddObstacle(NavObstacleShape::Box(w.obstacle.center, w.obstacle.size * 0.5f,
+                                                  glm::radians(w.obstacle.yawDegrees)));
+        nav.ApplyObstacleChanges();
+    }
+    return {};
 }
 
 }  // namespace ww::bench

@@ -7,12 +7,16 @@
 // points of the meeting road in front of the wall, through the fork and down
 // either road. The wall is left out of the walking map (both crowds see the
 // same uncarved mesh); the query benchmarks carve it, as in a battle.
+// BM_CrowdQuality runs our crowd alone for longer, walking and besieging.
+// Quality counters (speed, overlaps, pinned, stack) come from the agents'
+// positions in every frame: see CrowdMeter.
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -55,24 +59,8 @@ float Unit(std::uint64_t bits) {
     return float(bits >> 40) / float(1u << 24);
 }
 
-DataResult<LevelMap> Level1() {
-    static const DataResult<LevelMap> map = LoadLevelMap(LevelMapPath(1));
-    return map;
-}
-
-// Builds the Level 1 mesh into the current engine; the error when it fails.
 std::string BuildLevel1(bool carveWall) {
-    DataResult<LevelMap> map = Level1();
-    if (!map) return map.error;
-    NavigationSystem& nav = NavigationSystem::Get();
-    if (!nav.Build(BuildNavMeshSource(*map.value))) return "Level 1 mesh: " + nav.lastError();
-    if (carveWall) {
-        for (const WallSectionData& w : map.value->walls)
-            nav.AddObstacle(NavObstacleShape::Box(w.obstacle.center, w.obstacle.size * 0.5f,
-                                                  glm::radians(w.obstacle.yawDegrees)));
-        nav.ApplyObstacleChanges();
-    }
-    return {};
+    return bench::BuildLevel1Mesh(carveWall);
 }
 
 // One walker's shuttle: trip k goes to the yard or the road, alternately,
@@ -170,15 +158,106 @@ float FlatDistance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// Pairs of agents standing closer than one radius (0.5) apart: how well a
-// crowd keeps its agents from walking through each other, since a cheaper
-// frame is only a fair win if the agents still keep apart.
-int OverlappingPairs(const std::vector<Vec3>& at) {
-    int pairs = 0;
-    for (std::size_t i = 0; i < at.size(); ++i)
-        for (std::size_t j = i + 1; j < at.size(); ++j) pairs += FlatDistance(at[i], at[j]) < 0.5f;
-    return pairs;
-}
+constexpr float kAgentRadius = 0.5f;  // both crowds' agents
+constexpr float kFrameSeconds = 1 / 60.f;
+
+// What a crowd really does, read from its agents' positions every frame:
+// - how far they get in a second (the displacement over each second of the
+//   run, not the velocity they steer with, which a blocked agent keeps);
+// - pairs standing closer than the sum of their radii, in every frame of the
+//   run (and "deep" ones, closer than half that sum): a cheaper frame is
+//   only a fair win if the agents still keep apart;
+// - agents pinned: a span of kPinnedSeconds or more in which an agent with a
+//   goal ahead moved less than kPinnedReach;
+// - the most agents found within kStackReach of one agent in any frame.
+class CrowdMeter {
+public:
+    static constexpr float kPinnedSeconds = 10, kPinnedReach = 1, kStackReach = 0.1f;
+
+    explicit CrowdMeter(std::vector<float> radii)
+        : radii_(std::move(radii)),
+          cell_(2 * *std::max_element(radii_.begin(), radii_.end())),
+          secondAgo_(radii_.size()),
+          anchor_(radii_.size()),
+          anchorFrame_(radii_.size(), 0),
+          pinned_(radii_.size(), false) {}
+
+    // `moving[i]` is false while agent i has arrived (it may stand still then).
+    void Sample(const std::vector<Vec3>& at, const std::vector<bool>& moving) {
+        if (frames_ == 0) secondAgo_ = anchor_ = at;
+        if (frames_ > 0 && frames_ % kFramesPerSecond == 0) {
+            for (std::size_t i = 0; i < at.size(); ++i)
+                walked_ += FlatDistance(at[i], secondAgo_[i]);
+            secondAgo_ = at;
+            ++seconds_;
+        }
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            if (!moving[i] || FlatDistance(at[i], anchor_[i]) > kPinnedReach) {
+                anchor_[i] = at[i];
+                anchorFrame_[i] = frames_;
+            } else if (float(frames_ - anchorFrame_[i]) * kFrameSeconds >= kPinnedSeconds) {
+                pinned_[i] = true;
+            }
+        }
+        CountNeighbours(at);
+        ++frames_;
+    }
+
+    double metresPerSecond() const {
+        return seconds_ == 0 ? 0 : walked_ / (double(secondAgo_.size()) * seconds_);
+    }
+    double overlapsPerFrame() const { return frames_ ? double(overlapPairs_) / frames_ : 0; }
+    double deepOverlapsPerFrame() const { return frames_ ? double(deepPairs_) / frames_ : 0; }
+    int pinned() const { return int(std::count(pinned_.begin(), pinned_.end(), true)); }
+    bool pinned(std::size_t agent) const { return pinned_[agent]; }
+    int largestStack() const { return largestStack_; }
+
+private:
+    // A grid of cells as wide as the longest overlap reach, so that each
+    // agent's neighbours are in its own cell and the eight around it.
+    void CountNeighbours(const std::vector<Vec3>& at) {
+        const int width = int(std::ceil(256 / cell_));  // Level 1 fits in 256 m
+        cells_.clear();
+        for (std::size_t i = 0; i < at.size(); ++i)
+            cells_.push_back({CellOf(at[i], width), int(i)});
+        std::sort(cells_.begin(), cells_.end());
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const int c = CellOf(at[i], width);
+            int stack = 1;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    auto it = std::lower_bound(cells_.begin(), cells_.end(),
+                                               std::pair{c + dz * width + dx, -1});
+                    for (; it != cells_.end() && it->first == c + dz * width + dx; ++it) {
+                        const std::size_t j = std::size_t(it->second);
+                        if (j == i) continue;
+                        const float d = FlatDistance(at[i], at[j]);
+                        const float reach = radii_[i] + radii_[j];
+                        overlapPairs_ += j > i && d < reach;
+                        deepPairs_ += j > i && d < 0.5f * reach;
+                        stack += d < kStackReach;
+                    }
+                }
+            largestStack_ = std::max(largestStack_, stack);
+        }
+    }
+    int CellOf(const Vec3& p, int width) const {
+        const int x = std::clamp(int(std::floor(p.x / cell_)) + 2, 0, width - 1);
+        const int z = std::clamp(int(std::floor(p.z / cell_)) + 2, 0, width - 1);
+        return z * width + x;
+    }
+
+    static constexpr int kFramesPerSecond = 60;
+    std::vector<float> radii_;
+    float cell_;
+    std::vector<Vec3> secondAgo_, anchor_;
+    std::vector<int> anchorFrame_;
+    std::vector<bool> pinned_;
+    std::vector<std::pair<int, int>> cells_;
+    double walked_ = 0;
+    long long overlapPairs_ = 0, deepPairs_ = 0;
+    int frames_ = 0, seconds_ = 0, largestStack_ = 1;
+};
 
 // Walkers that reached their goal are sent to the next one. Each side is
 // checked against its own goal and re-planned on its own clock, so that the
@@ -242,54 +321,65 @@ void BM_AgentsWalk(benchmark::State& state) {
             walkers.push_back({std::uint64_t(i), Random::value() < 0.5f});
         }
     }
-    engine->Step(1 / 60.f);
+    engine->Step(kFrameSeconds);
     for (std::size_t i = 0; i < std::size_t(n); ++i) {
         ours[i]->SetDestination(walkers[i].Goal(0));
         bare.Add(ours[i]->transform().position(), walkers[i].Goal(0));
     }
     double oursSeconds = 0, bareSeconds = 0;
     Retargeter retarget{walkers, ours, bare, oursSeconds, bareSeconds};
+    const std::size_t count = std::size_t(n);
+    CrowdMeter oursMeter(std::vector<float>(count, kAgentRadius)),
+        bareMeter(std::vector<float>(count, kAgentRadius));
+    std::vector<Vec3> oursAt(count), bareAt(count);
+    const std::vector<bool> walking(count, true);  // goals are always ahead
     int frames = 0;
     for (auto _ : state) {
         // Alternate which crowd goes first, so neither always finds the
         // caches warm from the other.
         if (frames % 2 == 0) {
             auto t0 = Clock::now();
-            engine->Step(1 / 60.f);
+            engine->Step(kFrameSeconds);
             oursSeconds += Since(t0);
             auto t1 = Clock::now();
-            bare.Update(1 / 60.f);
+            bare.Update(kFrameSeconds);
             bareSeconds += Since(t1);
         } else {
             auto t1 = Clock::now();
-            bare.Update(1 / 60.f);
+            bare.Update(kFrameSeconds);
             bareSeconds += Since(t1);
             auto t0 = Clock::now();
-            engine->Step(1 / 60.f);
+            engine->Step(kFrameSeconds);
             oursSeconds += Since(t0);
         }
+        for (std::size_t i = 0; i < std::size_t(n); ++i) {
+            oursAt[i] = ours[i]->transform().position();
+            bareAt[i] = bare.position(int(i));
+        }
+        oursMeter.Sample(oursAt, walking);
+        bareMeter.Sample(bareAt, walking);
         if (++frames % 30 == 0) retarget.Run();
     }
     state.counters["ours_ms"] = oursSeconds * 1000 / frames;
     state.counters["bare_ms"] = bareSeconds * 1000 / frames;
     state.counters["ratio"] = oursSeconds / bareSeconds;
-    // Trips finished and mean speeds at the end show both crowds walk.
-    double oursSpeed = 0, bareSpeed = 0, oursTrips = 0, bareTrips = 0;
-    std::vector<Vec3> oursAt, bareAt;
-    for (int i = 0; i < n; ++i) {
-        oursAt.push_back(ours[std::size_t(i)]->transform().position());
-        bareAt.push_back(bare.position(i));
-        oursSpeed += glm::length(ours[std::size_t(i)]->velocity());
-        bareSpeed += bare.speed(i);
-        oursTrips += walkers[std::size_t(i)].oursTrip;
-        bareTrips += walkers[std::size_t(i)].bareTrip;
+    double oursTrips = 0, bareTrips = 0;
+    for (const Walker& w : walkers) {
+        oursTrips += w.oursTrip;
+        bareTrips += w.bareTrip;
     }
-    state.counters["ours_speed"] = oursSpeed / n;
-    state.counters["bare_speed"] = bareSpeed / n;
+    state.counters["ours_speed"] = oursMeter.metresPerSecond();
+    state.counters["bare_speed"] = bareMeter.metresPerSecond();
     state.counters["ours_trips"] = oursTrips;
     state.counters["bare_trips"] = bareTrips;
-    state.counters["ours_overlaps"] = OverlappingPairs(oursAt);
-    state.counters["bare_overlaps"] = OverlappingPairs(bareAt);
+    state.counters["ours_overlaps"] = oursMeter.overlapsPerFrame();
+    state.counters["bare_overlaps"] = bareMeter.overlapsPerFrame();
+    state.counters["ours_deep_overlaps"] = oursMeter.deepOverlapsPerFrame();
+    state.counters["bare_deep_overlaps"] = bareMeter.deepOverlapsPerFrame();
+    state.counters["ours_stack"] = oursMeter.largestStack();
+    state.counters["bare_stack"] = bareMeter.largestStack();
+    state.counters["ours_pinned"] = oursMeter.pinned();
+    state.counters["bare_pinned"] = bareMeter.pinned();
     ours.clear();
     engine.reset();
 }
@@ -300,6 +390,100 @@ BENCHMARK(BM_AgentsWalk)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFrames);
+
+// Crowd quality on our layer alone over a longer run (state.range(1) picks):
+// 0, "shuttle": 60 s of the walk above, for agents that get pinned; 1,
+// "siege": the wall carved and every agent sent at one of its five sections,
+// as enemies go for the wall, for 40 s: they press against its face and must
+// neither pile on one point nor end up inside the carving.
+// Counters: pinned (and pinned_west_edge: those on the west road's inner
+// edge, x 20..22.5), speed (metres walked per second), overlaps (pairs closer
+// than two radii, per frame), stack (most agents within 0.1 m of one),
+// inside_wall (agents standing in a carved footprint at the end).
+constexpr float kSiegeReach = 4;
+
+void BM_CrowdQuality(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const bool siege = state.range(1) == 1;
+    state.SetLabel(siege ? "siege" : "shuttle");
+    LogCapture quiet;
+    auto engine = std::make_unique<Engine>();
+    if (std::string error = BuildLevel1(siege); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::vector<WallSectionData>& walls = bench::Level1Map().value->walls;
+    Random::InitState(42);
+    std::vector<Walker> walkers;
+    std::vector<NavMeshAgent*> agents;
+    {
+        BuildScope scope;
+        for (int i = 0; i < n; ++i) {
+            GameObject* go = GameObject::Create("Agent");
+            go->transform().localPosition = RandomPointOnRoute();
+            NavMeshAgent* agent = go->AddComponent<NavMeshAgent>();
+            if (siege) {
+                // As the game's enemies: mixed sizes and paces, stopping
+                // within reach of the section they hit.
+                agent->radius = kAgentRadius * Random::Range(1.0f, 3.0f);
+                agent->speed = Random::Range(2.5f, 4.0f);
+                agent->stoppingDistance = kSiegeReach;
+            }
+            agents.push_back(agent);
+            walkers.push_back({std::uint64_t(i), Random::value() < 0.5f});
+        }
+    }
+    engine->Step(kFrameSeconds);
+    auto goalOf = [&](std::size_t i) {
+        const Walker& w = walkers[i];
+        return siege ? walls[i % walls.size()].position : w.Goal(w.oursTrip);
+    };
+    for (std::size_t i = 0; i < agents.size(); ++i) agents[i]->SetDestination(goalOf(i));
+    std::vector<float> radii;
+    for (NavMeshAgent* a : agents) radii.push_back(a->radius);
+    CrowdMeter meter(radii);
+    std::vector<Vec3> at(agents.size());
+    std::vector<bool> walking(agents.size(), true);
+    int frames = 0;
+    for (auto _ : state) {
+        engine->Step(kFrameSeconds);
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            at[i] = agents[i]->transform().position();
+            // Besiegers stand once they are at the end of their way.
+            if (siege) walking[i] = agents[i]->remainingDistance() > kSiegeReach + 0.5f;
+        }
+        meter.Sample(at, walking);
+        if (++frames % 30 == 0 && !siege)
+            for (std::size_t i = 0; i < agents.size(); ++i)
+                if (FlatDistance(at[i], goalOf(i)) < 2.0f) {
+                    ++walkers[i].oursTrip;
+                    agents[i]->SetDestination(goalOf(i));
+                }
+    }
+    int westEdge = 0, insideWall = 0;
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const Vec3& p = at[i];
+        westEdge += meter.pinned(i) && p.x > 20 && p.x < 22.5f && p.z > 30 && p.z < 68;
+        for (const WallSectionData& w : walls)
+            insideWall += std::abs(p.x - w.obstacle.center.x) < w.obstacle.size.x * 0.5f &&
+                          std::abs(p.z - w.obstacle.center.z) < w.obstacle.size.z * 0.5f;
+    }
+    state.counters["pinned"] = meter.pinned();
+    state.counters["pinned_west_edge"] = westEdge;
+    state.counters["speed"] = meter.metresPerSecond();
+    state.counters["overlaps"] = meter.overlapsPerFrame();
+    state.counters["deep_overlaps"] = meter.deepOverlapsPerFrame();
+    state.counters["stack"] = meter.largestStack();
+    state.counters["inside_wall"] = insideWall;
+    agents.clear();
+    engine.reset();
+}
+BENCHMARK(BM_CrowdQuality)->Args({1000, 0})->Iterations(3600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdQuality)
+    ->Args({300, 1})
+    ->Args({1000, 1})
+    ->Iterations(2400)
+    ->Unit(benchmark::kMillisecond);
 
 // Level 1 with its wall standing, and start/goal pairs drawn in the spawn yard
 // and on the meeting road (range 0) or the village road behind the wall (1).

@@ -1,5 +1,6 @@
 // Physics costs the battle depends on: a ray and a sphere query among N
-// moving enemy capsules, and one fixed step with N kinematic capsules.
+// moving enemy capsules, and one fixed step with N kinematic capsules, all
+// walking or most of them standing.
 // BM_BulletRayTest is Bullet's own closest-hit rayTest on the same world, for
 // comparison with our tree walk plus exact tests.
 #include <benchmark/benchmark.h>
@@ -130,15 +131,24 @@ void BM_OverlapSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphere)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// One step: sync every moved capsule, Bullet's step, trigger and contact detection.
+// One step: sync every moved capsule, Bullet's step, trigger and contact
+// detection. The second argument is the share of enemies (in percent) that
+// stand still, as most do while a wave fights at the wall.
 void BM_FixedStep(benchmark::State& state) {
-    Field field(int(state.range(0)));
+    const int count = int(state.range(0));
+    Field field(count);
+    const int standing = count * int(state.range(1)) / 100;
+    for (int i = 0; i < standing; ++i) field.velocities[std::size_t(i)] = Vec3(0);
     field.Settle();
     for (auto _ : state) {
         field.Walk(0.02f);
         PhysicsWorld::Get().OnFixedStep(0.02f);
     }
 }
-BENCHMARK(BM_FixedStep)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStep)
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 75})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,7 +11,9 @@ bool NavMeshPathChecker::CanReachDestination(Vec3 startPos, Vec3 finalPos) {
     NavMeshHit start, goal;
     if (!NavMesh::SamplePosition(startPos, start, kSearchDistance, NavMesh::AllAreas)) return false;
     if (!NavMesh::SamplePosition(finalPos, goal, kSearchDistance, NavMesh::AllAreas)) return false;
-    NavMeshPath path;
+    // Enemies ask this many times a second; one path's corner list, kept
+    // between calls, spares the heap (it holds nothing from one call to the next).
+    static NavMeshPath path;
     NavMesh::CalculatePath(start.position, goal.position, NavMesh::AllAreas, path);
     // A goal on the mesh is reachable enough when the path ends near it.
     return path.status == NavMeshPathStatus::PathComplete ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -293,12 +294,32 @@ bool Animator::Fire(const AnimationClip& clip, const AnimationEvent& event) {
     const std::shared_ptr<const AnimatorController> keep = bound_;
 
     // Gathered first: a handler may add or remove components and handlers.
-    std::vector<Ref<Component>> receivers;
+    // The lists borrow the animator's spare buffers (an event fires every
+    // blow of every enemy; its frames must not allocate) and give them back
+    // at the end; a nested event on this animator finds them lent and uses
+    // fresh ones.
+    std::vector<Ref<Component>> receivers = std::exchange(spareReceivers_, {});
+    std::vector<Handler> handlers = std::exchange(spareHandlers_, {});
+    receivers.clear();
+    handlers.clear();
     for (const auto& c : object->components())
         if (dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.push_back(c.get());
-    std::vector<Handler> handlers;
     for (const Handler& h : handlers_)
         if (h.method == event.method) handlers.push_back(h);
+    struct GiveBack {
+        Ref<Animator> self;
+        std::vector<Ref<Component>>& receivers;
+        std::vector<Handler>& handlers;
+        ~GiveBack() {
+            Animator* a = self.get();
+            if (!a) return;
+            handlers.clear();
+            if (a->spareReceivers_.capacity() < receivers.capacity())
+                a->spareReceivers_ = std::move(receivers);
+            if (a->spareHandlers_.capacity() < handlers.capacity())
+                a->spareHandlers_ = std::move(handlers);
+        }
+    } giveBack{self, receivers, handlers};
 
     bool handled = false;
     for (const Ref<Component>& ref : receivers) {

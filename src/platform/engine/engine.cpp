@@ -130,19 +130,21 @@ void Engine::Step(float deltaTime) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
 }
 
+// The two lists trade buffers, so that components waiting to be enabled go
+// back into storage that already has room for them.
 void Engine::RunStarts() {
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (auto& ref : pending) {
-        Component* c = ref.get();
+    startBatch_.swap(pendingStart_);
+    for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+        Component* c = startBatch_[i].get();
         if (!c || c->started_ || c->destroyed_) continue;
         if (!c->isActiveAndEnabled()) {
-            pendingStart_.push_back(ref);  // starts once it is enabled and active
+            pendingStart_.push_back(startBatch_[i]);  // starts once it is enabled and active
             continue;
         }
         c->started_ = true;
         c->Start();
     }
+    startBatch_.clear();
 }
 
 void Engine::RunFixedSteps() {

@@ -17,7 +17,9 @@ constexpr int kMaxPath = 256;           // polygons per corridor
 constexpr float kPlaceRadius = 5.0f;    // how far an agent may be put back on the mesh
 constexpr float kCornerRefresh = 0.5f;  // seconds between corner refreshes on a straight run
 constexpr float kPartialReplan = 1.0f;  // seconds between new tries for a partial path
-constexpr int kMaxNeighbours = 8;
+constexpr int kMaxNeighbours = 16;
+constexpr float kHeldByWall = 0.5f;  // cosine: a push within 60 degrees of the wall's way
+constexpr float kSidestep = 0.5f;    // of the overlap, to the right of the heading
 
 Vec3 ToVec(const float* v) {
     return {v[0], v[1], v[2]};
@@ -89,6 +91,7 @@ bool NavCrowd::Place(Agent& a, const Vec3& position, float searchRadius) {
     a.onMesh = false;
     a.hasPath = false;
     a.cornerCount = 0;
+    a.block[0] = a.block[1] = 0;
     if (!world_.built()) return false;
     if (a.filterMask != a.params.areaMask || a.filter->getIncludeFlags() == 0) {
         a.filterMask = a.params.areaMask;
@@ -280,6 +283,7 @@ void NavCrowd::Update(float dt, bool tilesChanged) {
 // acceleration limit.
 void NavCrowd::Steer(Agent& a, float dt) {
     float desired[3] = {0, 0, 0};
+    a.heading[0] = a.heading[1] = 0;
     if (a.onMesh && a.hasPath && !a.params.stopped) {
         // A path cut short by the corridor's length is extended as the agent walks.
         if (a.truncated && (a.replanAge += dt) > kPartialReplan) Plan(a);
@@ -305,6 +309,8 @@ void NavCrowd::Steer(Agent& a, float dt) {
             if (dist > 1e-5f && speed > 0) {
                 desired[0] = (next[0] - a.pos[0]) / dist * speed;
                 desired[2] = (next[2] - a.pos[2]) / dist * speed;
+                a.heading[0] = (next[0] - a.pos[0]) / dist;
+                a.heading[1] = (next[2] - a.pos[2]) / dist;
             }
         }
     }
@@ -320,17 +326,31 @@ void NavCrowd::Steer(Agent& a, float dt) {
     a.vel[2] += dv[2];
 }
 
-// Agents that overlap push each other apart by half the overlap, a few
-// neighbours at most: enough to keep a crowd from stacking, and cheap.
+// Agents that overlap push each other apart by half the overlap, up to
+// kMaxNeighbours of them: enough to keep a crowd from stacking, and cheap.
+// Three rules keep a dense crowd moving:
+// - an agent that a wall held back in its last move gives no way in that
+//   direction: the neighbour pushing it there takes the whole push, so a
+//   crowd pressed against a wall or into a corner spreads along it instead
+//   of piling onto the one point the wall leaves;
+// - agents on one point split along a direction of their own pair, so a pile
+//   fans out instead of lining up along one axis (into a wall, maybe);
+// - an agent with a neighbour in its way that is not walking off ahead of it
+//   steps to its own right as well: two agents meeting head-on on one line
+//   (both hugging the inside of a bend) pass instead of holding each other.
 void NavCrowd::Separate() {
+    bodies_.resize(active_.size());
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, maxR = 0.1f;
-    for (Agent* a : active_) {
-        minX = std::min(minX, a->pos[0]);
-        maxX = std::max(maxX, a->pos[0]);
-        minZ = std::min(minZ, a->pos[2]);
-        maxZ = std::max(maxZ, a->pos[2]);
-        maxR = std::max(maxR, a->params.radius);
-        a->disp[0] = a->disp[1] = a->disp[2] = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        Agent& a = *active_[i];
+        bodies_[i] = {a.pos[0],     a.pos[2],   a.params.radius, a.vel[0], a.vel[2], a.heading[0],
+                      a.heading[1], a.block[0], a.block[1],      a.slot,   a.onMesh};
+        minX = std::min(minX, a.pos[0]);
+        maxX = std::max(maxX, a.pos[0]);
+        minZ = std::min(minZ, a.pos[2]);
+        maxZ = std::max(maxZ, a.pos[2]);
+        maxR = std::max(maxR, a.params.radius);
+        a.disp[0] = a.disp[1] = a.disp[2] = 0;
     }
     cellSize_ = 2 * maxR;
     gridMinX_ = minX;
@@ -339,54 +359,81 @@ void NavCrowd::Separate() {
     gridH_ = std::min(int((maxZ - minZ) / cellSize_) + 1, 4096);
     const std::size_t cells = std::size_t(gridW_) * std::size_t(gridH_);
     if (cells > 4 * 1024 * 1024) return;  // agents spread over an absurd area
+    FillGrid(cells);
+    for (std::size_t i = 0; i < active_.size(); ++i)
+        if (bodies_[i].onMesh) PushFromNeighbours(i, *active_[i]);
+}
+
+void NavCrowd::FillGrid(std::size_t cells) {
     cellStart_.assign(cells + 1, 0);
-    agentCell_.resize(active_.size());
-    auto cellOf = [&](const float* p, int& cx, int& cz) {
-        cx = std::clamp(int((p[0] - gridMinX_) / cellSize_), 0, gridW_ - 1);
-        cz = std::clamp(int((p[2] - gridMinZ_) / cellSize_), 0, gridH_ - 1);
-    };
-    for (std::size_t i = 0; i < active_.size(); ++i) {
+    agentCell_.resize(bodies_.size());
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
         int cx, cz;
-        cellOf(active_[i]->pos, cx, cz);
+        CellOf(bodies_[i], cx, cz);
         agentCell_[i] = cz * gridW_ + cx;
         ++cellStart_[std::size_t(agentCell_[i]) + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
-    cellItems_.resize(active_.size());
-    std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::size_t i = 0; i < active_.size(); ++i)
-        cellItems_[std::size_t(fill[std::size_t(agentCell_[i])]++)] = int(i);
+    cellItems_.resize(bodies_.size());
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        cellItems_[std::size_t(cellFill_[std::size_t(agentCell_[i])]++)] = int(i);
+}
 
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-        Agent& a = *active_[i];
-        if (!a.onMesh) continue;
-        int cx, cz, found = 0;
-        cellOf(a.pos, cx, cz);
-        for (int z = std::max(cz - 1, 0);
-             z <= std::min(cz + 1, gridH_ - 1) && found < kMaxNeighbours; ++z)
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, gridW_ - 1); ++x) {
-                int c = z * gridW_ + x;
-                for (int k = cellStart_[std::size_t(c)]; k < cellStart_[std::size_t(c) + 1]; ++k) {
-                    if (std::size_t(cellItems_[std::size_t(k)]) == i) continue;
-                    const Agent& b = *active_[std::size_t(cellItems_[std::size_t(k)])];
-                    float dx = a.pos[0] - b.pos[0], dz = a.pos[2] - b.pos[2];
-                    float d2 = dx * dx + dz * dz;
-                    float r = a.params.radius + b.params.radius;
-                    if (d2 >= r * r || !b.onMesh) continue;
-                    float d = std::sqrt(d2);
-                    if (d < 1e-4f) {  // on top of each other: split them by slot order
-                        dx = a.slot < b.slot ? 1.0f : -1.0f;
-                        dz = 0;
-                        d = 1;
-                    }
-                    float push = 0.5f * (r - std::min(d, r)) / d;
-                    a.disp[0] += dx * push;
-                    a.disp[2] += dz * push;
-                    if (++found >= kMaxNeighbours) break;
-                }
-                if (found >= kMaxNeighbours) break;
+void NavCrowd::CellOf(const Body& b, int& cx, int& cz) const {
+    cx = std::clamp(int((b.x - gridMinX_) / cellSize_), 0, gridW_ - 1);
+    cz = std::clamp(int((b.z - gridMinZ_) / cellSize_), 0, gridH_ - 1);
+}
+
+void NavCrowd::PushFromNeighbours(std::size_t i, Agent& agent) const {
+    const Body& a = bodies_[i];
+    int cx, cz, found = 0;
+    CellOf(a, cx, cz);
+    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, gridH_ - 1); ++z)
+        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, gridW_ - 1); ++x) {
+            const int c = z * gridW_ + x;
+            for (int k = cellStart_[std::size_t(c)]; k < cellStart_[std::size_t(c) + 1]; ++k) {
+                const std::size_t j = std::size_t(cellItems_[std::size_t(k)]);
+                if (j == i || !bodies_[j].onMesh) continue;
+                if (Push(a, bodies_[j], agent.disp) && ++found >= kMaxNeighbours) return;
             }
+        }
+}
+
+// The push on `a` from `b`, added to `disp`; false when they do not overlap.
+bool NavCrowd::Push(const Body& a, const Body& b, float* disp) {
+    float nx = a.x - b.x, nz = a.z - b.z;
+    const float d2 = nx * nx + nz * nz, r = a.radius + b.radius;
+    if (d2 >= r * r) return false;
+    float d = std::sqrt(d2);
+    if (d < 1e-4f) {
+        // The pair's own direction, from both slots; each side takes one end.
+        const std::uint32_t lo = std::min(a.slot, b.slot), hi = std::max(a.slot, b.slot);
+        const float angle =
+            float((lo * 2654435761u) ^ (hi * 40503u)) * (6.2831853f / 4294967296.0f);
+        const float sign = a.slot < b.slot ? 1.0f : -1.0f;
+        nx = sign * std::cos(angle);
+        nz = sign * std::sin(angle);
+        d = 0;
+    } else {
+        nx /= d;
+        nz /= d;
     }
+    const float overlap = r - d;
+    const bool aHeld = nx * a.blockX + nz * a.blockZ > kHeldByWall;
+    const bool bHeld = -(nx * b.blockX + nz * b.blockZ) > kHeldByWall;
+    const float share = aHeld == bHeld ? 0.5f : (aHeld ? 0.0f : 1.0f);
+    disp[0] += nx * overlap * share;
+    disp[2] += nz * overlap * share;
+    // b stands in a's way (within 45 degrees of where a heads) and does not
+    // walk off ahead of it at half a's pace or more: a steps to its right.
+    const bool inTheWay = -(nx * a.hx + nz * a.hz) > 0.7071f;
+    const float pace = std::sqrt(a.vx * a.vx + a.vz * a.vz);
+    if (inTheWay && b.vx * a.hx + b.vz * a.hz <= 0.5f * pace) {
+        disp[0] += a.hz * overlap * kSidestep;  // a's right: (hz, -hx)
+        disp[2] -= a.hx * overlap * kSidestep;
+    }
+    return true;
 }
 
 void NavCrowd::Move(Agent& a, float dt) {
@@ -395,8 +442,16 @@ void NavCrowd::Move(Agent& a, float dt) {
     float moveZ = a.vel[2] * dt + a.disp[2] * 0.5f;
     if (moveX * moveX + moveZ * moveZ < 1e-10f) return;
     float target[3] = {a.pos[0] + moveX, a.pos[1], a.pos[2] + moveZ};
+    const float fromX = a.pos[0], fromZ = a.pos[2];
     a.corridor->movePosition(target, world_.query(), a.filter.get());
     dtVcopy(a.pos, a.corridor->getPos());
+    // The part of the move the mesh's edge cut off points into the wall that
+    // holds the agent; the next separation step reads it.
+    const float lostX = moveX - (a.pos[0] - fromX), lostZ = moveZ - (a.pos[2] - fromZ);
+    const float lost = std::sqrt(lostX * lostX + lostZ * lostZ);
+    const bool held = lost > 1e-4f && lost * lost > 0.01f * (moveX * moveX + moveZ * moveZ);
+    a.block[0] = held ? lostX / lost : 0;
+    a.block[1] = held ? lostZ / lost : 0;
     // The corridor was trimmed or its start moved: the cached corners are stale.
     if (a.corridor->getFirstPoly() != a.firstPoly || a.corridor->getPathCount() != a.pathCount) {
         a.firstPoly = a.corridor->getFirstPoly();

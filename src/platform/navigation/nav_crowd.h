@@ -5,7 +5,11 @@
 // (DetourCrowd's own queue serves a few paths per frame). Corners of the
 // corridor are cached and refreshed only when the corridor changes, a corner
 // is reached, or a short time has passed. Agents are kept apart by a cheap
-// push on a uniform grid instead of velocity sampling.
+// push on a uniform grid instead of velocity sampling (up to 16 overlapping
+// neighbours per agent and step, see Separate): the push gives way to walls,
+// splits agents on one point, and sends an agent with someone in its way to
+// its right. Moves stay on the mesh: no push carries an agent through a wall
+// or a carved obstacle.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -76,8 +80,22 @@ private:
     bool Plan(Agent& a);
     void RefreshCorners(Agent& a);
     void RepairCorridors();
+    // What the separation reads of an agent, copied once per step so that
+    // the neighbour loops walk one flat array.
+    struct Body {
+        float x, z, radius;
+        float vx, vz;          // steering velocity
+        float hx, hz;          // where it heads (unit), or zero
+        float blockX, blockZ;  // the wall's way in its last move, or zero
+        std::uint32_t slot;
+        bool onMesh;
+    };
     void Steer(Agent& a, float dt);
     void Separate();
+    void FillGrid(std::size_t cells);
+    void CellOf(const Body& b, int& cx, int& cz) const;
+    void PushFromNeighbours(std::size_t i, Agent& agent) const;
+    static bool Push(const Body& a, const Body& b, float* disp);
     void Move(Agent& a, float dt);
 
     NavWorld& world_;
@@ -85,8 +103,10 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Agent*> active_;
     std::vector<dtPolyRef> pathBuffer_;
-    // Uniform grid rebuilt every step for the separation push.
-    std::vector<int> cellStart_, cellItems_, agentCell_;
+    // Uniform grid rebuilt every step for the separation push; the buffers
+    // keep their size from step to step, so a step allocates nothing.
+    std::vector<int> cellStart_, cellItems_, agentCell_, cellFill_;
+    std::vector<Body> bodies_;  // by dense index
     float cellSize_ = 2.0f;
     int gridW_ = 0, gridH_ = 0;
     float gridMinX_ = 0, gridMinZ_ = 0;
@@ -104,6 +124,8 @@ struct NavCrowd::Agent {
     float pos[3] = {0, 0, 0};
     float vel[3] = {0, 0, 0};
     float disp[3] = {0, 0, 0};
+    float block[2] = {0, 0};    // x, z: where the mesh's edge stopped its last move
+    float heading[2] = {0, 0};  // x, z: towards its next corner while it walks
     Vec3 destination{0, 0, 0};
     float yaw = 0;
     bool onMesh = false;

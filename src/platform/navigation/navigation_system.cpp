@@ -362,11 +362,14 @@ void NavigationSystem::UnregisterObstacle(NavMeshObstacle* obstacle) {
 }
 
 void NavigationSystem::OnUpdate() {
-    tilesRebuilt_ = false;
     ApplyObstacles(false);
     for (NavMeshAgent* agent : agentComponents_)
         if (agent) agent->PushParams();
+    // Tiles rebuilt since the last update, by this frame's carving or by an
+    // ApplyObstacleChanges() between frames: the crowd repairs its corridors
+    // before the flag is lowered, or agents on those tiles would stand still.
     crowd_.Update(Time::deltaTime, tilesRebuilt_);
+    tilesRebuilt_ = false;
     WriteAgentTransforms();
 }
 

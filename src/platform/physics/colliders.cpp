@@ -72,6 +72,18 @@ WorldShape CapsuleCollider::ShapeAt(const Vec3& position, const Quat& rotation,
     return WorldShape::Capsule(c - along, c + along, r);
 }
 
+Collider::ShapeFields BoxCollider::Fields() const {
+    return {{center.x, center.y, center.z, size.x, size.y, size.z, 0}};
+}
+
+Collider::ShapeFields SphereCollider::Fields() const {
+    return {{center.x, center.y, center.z, radius, 0, 0, 0}};
+}
+
+Collider::ShapeFields CapsuleCollider::Fields() const {
+    return {{center.x, center.y, center.z, radius, height, float(direction), 0}};
+}
+
 // ---------------------------------------------------------------- Rigidbody
 
 Rigidbody::~Rigidbody() {

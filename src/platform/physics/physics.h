@@ -18,7 +18,10 @@
 //
 // Step (each fixed step, 0.02 s of game time, so it follows Time::timeScale):
 // sync static/kinematic colliders from their transforms -> one Bullet step ->
-// dynamic bodies written back to their transforms -> callbacks.
+// dynamic bodies written back to their transforms -> callbacks. Only what
+// moved is synced and refitted: a kinematic body that stood still since the
+// last step sleeps in Bullet (velocity zero) until code moves it again. A
+// steady step allocates nothing.
 //
 // Callbacks go to every component of the collider's object (and of its
 // Rigidbody's object when that is another one), enabled or not, as the
@@ -103,10 +106,18 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The fields the shape is made from, so that the world can tell a collider
+    // that code changed from one that stayed as it was.
+    struct ShapeFields {
+        float values[7] = {};
+        bool operator==(const ShapeFields&) const = default;
+    };
+
 protected:
     // The shape in world space for a given world placement and scale.
     virtual WorldShape ShapeAt(const Vec3& position, const Quat& rotation,
                                const Vec3& scale) const = 0;
+    virtual ShapeFields Fields() const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -121,6 +132,7 @@ public:
 protected:
     WorldShape ShapeAt(const Vec3& position, const Quat& rotation,
                        const Vec3& scale) const override;
+    ShapeFields Fields() const override;
 };
 
 class SphereCollider : public Collider {
@@ -130,6 +142,7 @@ public:
 protected:
     WorldShape ShapeAt(const Vec3& position, const Quat& rotation,
                        const Vec3& scale) const override;
+    ShapeFields Fields() const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -141,6 +154,7 @@ public:
 protected:
     WorldShape ShapeAt(const Vec3& position, const Quat& rotation,
                        const Vec3& scale) const override;
+    ShapeFields Fields() const override;
 };
 
 // ---------------------------------------------------------------- rigid bodies

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,13 +29,15 @@ struct BodyProxy {
     std::size_t index = 0;     // position in the world's list
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
-    WorldShape world;  // exact shape as of the last sync
+    WorldShape world;              // exact shape as of the last sync
+    Collider::ShapeFields fields;  // the collider's fields it was made from
     ShapeDims dims;
     Ref<Rigidbody> rigidbody;  // the attached one, resolved when bodies change
     BodyKind kind = BodyKind::Static;
     bool moved = false;    // a static collider that code moved: kinematic from now on
     bool primary = false;  // the body collider of a simulated Rigidbody
     bool trigger = false;
+    bool movedSinceStep = false;  // placed anew since the last step's sync
     int layer = 0;
     // The transform as last synced or written back, to notice code moving it.
     Vec3 lastPosition{0, 0, 0};
@@ -45,6 +45,11 @@ struct BodyProxy {
     Vec3 lastScale{1, 1, 1};
     Vec3 preStepVelocity{0, 0, 0};
     float lastMass = -1;
+    // Its pairs, so that leaving the world costs its own pairs only: the
+    // broadphase partners, and its entries in the two pair tables (trigger
+    // overlaps, touching solids). They keep their room once grown.
+    std::vector<btBroadphaseProxy*> broadphasePartners;
+    std::vector<std::uint32_t> tablePairs[2];
 };
 
 inline BodyProxy* ProxyOf(const btCollisionObject* object) {
@@ -74,7 +79,8 @@ struct PendingCallback {
 
 // Bullet's pair cache with every proxy's pairs listed under it: taking a body
 // out of the world (which refiling it as another kind does too) costs its own
-// pairs, where the plain cache walks every pair in the world.
+// pairs, where the plain cache walks every pair in the world. The lists live
+// in the bodies' proxies and allocate nothing once they have grown.
 class IndexedPairCache final : public btHashedOverlappingPairCache {
 public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
@@ -86,49 +92,53 @@ public:
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
     std::size_t PairsOf(btBroadphaseProxy* proxy) const;
-
-private:
-    std::unordered_map<btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
 };
 
-// Pairs of colliders by their serials (smaller first), each also listed under
-// both serials: a step's bookkeeping costs the pairs that overlap in it, and
-// forgetting one collider costs that collider's pairs.
+// Pairs of colliders, each listed under both colliders' proxies: a step's
+// bookkeeping costs the pairs that overlap in it, and forgetting one collider
+// costs that collider's pairs. Entries live in a pool that keeps its room, so
+// pairs beginning and ending allocate nothing once the pool has grown.
 class PairTable {
 public:
+    // `list` picks which of a proxy's tablePairs lists this table uses.
+    explicit PairTable(int list) : list_(list) {}
+
     struct Entry {
         Ref<Collider> a, b;
-        std::uint32_t first = 0;  // the serial of a
-        std::uint64_t stamp = 0;  // the step that last saw the pair
+        BodyProxy* low = nullptr;   // the proxy with the smaller serial
+        BodyProxy* high = nullptr;  // the other one
+        std::uint32_t first = 0;    // the serial of a
+        std::uint64_t stamp = 0;    // the step that last saw the pair
+        bool live = false;
     };
 
     // A step of detection: Touch the pairs it sees, then DropUnseen the rest.
     void BeginStep() { ++step_; }
     // The pair's entry, made when it is new (then second is true), marked as
-    // seen in this step.
-    std::pair<Entry*, bool> Touch(std::uint64_t key);
+    // seen in this step. The pointer is good until the next Touch.
+    std::pair<Entry*, bool> Touch(BodyProxy& x, BodyProxy& y);
     // Drops every pair this step did not see, handing each to gone(entry) first.
     template <class Gone>
     void DropUnseen(Gone gone) {
-        for (auto it = pairs_.begin(); it != pairs_.end();) {
-            if (it->second.stamp == step_) {
-                ++it;
-                continue;
-            }
-            gone(it->second);
-            Unlist(it->first);
-            it = pairs_.erase(it);
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (!e.live || e.stamp == step_) continue;
+            gone(static_cast<const Entry&>(e));
+            Drop(i);
         }
     }
-    void Forget(std::uint32_t serial);
-    bool Contains(std::uint64_t key) const { return pairs_.count(key) != 0; }
-    std::size_t size() const { return pairs_.size(); }
+    // Drops the proxy's pairs without telling anyone.
+    void Forget(BodyProxy& proxy);
+    bool Contains(const BodyProxy& x, const BodyProxy& y) const;
+    std::size_t size() const { return entries_.size() - free_.size(); }
 
 private:
-    void Unlist(std::uint64_t key);
+    std::uint32_t Find(const BodyProxy& x, const BodyProxy& y) const;
+    void Drop(std::uint32_t index);
 
-    std::unordered_map<std::uint64_t, Entry> pairs_;
-    std::unordered_map<std::uint32_t, std::unordered_set<std::uint32_t>> partners_;
+    int list_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> free_;
     std::uint64_t step_ = 0;
 };
 
@@ -141,19 +151,22 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void Add(Collider* collider);
     void Remove(Collider* collider);
     void ResolveBodies();
-    void SyncAll();
-    void SyncProxy(BodyProxy& p);
+    // `forStep`: the sync right before a step (else one for queries).
+    void SyncAll(bool forStep);
+    void SyncProxy(BodyProxy& p, bool forStep);
+    void SettleKinematic(BodyProxy& p);
     void ApplyRigidbodyInputs(BodyProxy& p, bool teleported);
     void IntegrateLooseBodies(float dt);
     void WriteBack();
     void DetectTriggers(std::vector<PendingCallback>& out);
     void DetectContacts(std::vector<PendingCallback>& out);
-    void Dispatch(const std::vector<PendingCallback>& callbacks);
+    void Dispatch();
+    void CollectListeners(Collider& c);
     void RebuildShape(BodyProxy& p);
     void Configure(BodyProxy& p, BodyKind kind);
     BodyKind KindOf(const BodyProxy& p) const;
     Vec3 VelocityOf(const BodyProxy& p) const;
-    void ForgetPairsOf(std::uint32_t serial);
+    void ForgetPairsOf(BodyProxy& p);
 
     PhysicsWorld& owner;
     // Bullet's parts in the order they are built; members die in reverse.
@@ -169,7 +182,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     bool matrixDirty = false;  // the collision matrix changed: every pair is found again
     std::uint32_t nextSerial = 1;
     // Overlapping trigger pairs and touching solid pairs.
-    PairTable triggerPairs, touchingPairs;
+    PairTable triggerPairs{0}, touchingPairs{1};
+    // A step's callbacks and one callback's listeners, kept so that their
+    // room is reused step after step.
+    std::vector<PendingCallback> callbacks;
+    std::vector<Ref<Component>> listeners;
 };
 
 }  // namespace ww

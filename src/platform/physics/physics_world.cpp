@@ -2,7 +2,6 @@
 // trigger and contact callbacks derived after it.
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -16,11 +15,12 @@ namespace {
 // keeps points a little beyond contact in its manifolds).
 constexpr float kTouchDistance = 0.01f;
 constexpr float kMinimumExtent = 1e-4f;
-
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (std::uint64_t(a) << 32) | b;
-}
+constexpr std::size_t kPairsReserved = 4;
+constexpr float kBoxLead = 1.0f;  // of a moving body's half extents
+// Set in every proxy's filter mask except those of solids that never move by
+// simulation (static and kinematic ones): two of those never pair, which the
+// filter can tell from the broadphase proxies alone.
+constexpr int kPairsWithAnything = 1 << 30;
 
 BodyProxy* OwnerOf(const btBroadphaseProxy* proxy) {
     return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -84,95 +84,109 @@ Vec3 AxisFactors(int constraints, int firstFlag) {
             (constraints & (firstFlag << 2)) ? 0.0f : 1.0f};
 }
 
-// Components of the collider's object, and of its Rigidbody's object when
-// that is another one, all of whom hear about the collider's contacts.
-std::vector<Ref<Component>> Listeners(Collider& c) {
-    std::vector<Ref<Component>> out;
-    auto add = [&](GameObject* o) {
-        for (auto& comp : o->components()) out.emplace_back(comp.get());
-    };
-    add(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject())
-        add(rb->gameObject());
-    return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- pair indexes
 
+namespace {
+// Removes one `value` from an unordered list; false when it was not there.
+template <typename T>
+bool EraseOne(std::vector<T>& list, const T& value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it == list.end()) return false;
+    *it = list.back();
+    list.pop_back();
+    return true;
+}
+}  // namespace
+
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
                                                        btBroadphaseProxy* proxy1) {
+    // The cache hands back a pair it already has; only a new one is listed.
+    const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
-    if (pair) {
-        partners_[proxy0].insert(proxy1);
-        partners_[proxy1].insert(proxy0);
+    if (pair && getNumOverlappingPairs() > before) {
+        OwnerOf(proxy0)->broadphasePartners.push_back(proxy1);
+        OwnerOf(proxy1)->broadphasePartners.push_back(proxy0);
     }
     return pair;
 }
 
 void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
                                               btDispatcher* dispatcher) {
-    for (auto [self, other] : {std::pair{proxy0, proxy1}, std::pair{proxy1, proxy0}}) {
-        auto it = partners_.find(self);
-        if (it == partners_.end()) continue;
-        it->second.erase(other);
-        if (it->second.empty()) partners_.erase(it);
-    }
+    EraseOne(OwnerOf(proxy0)->broadphasePartners, proxy1);
+    EraseOne(OwnerOf(proxy1)->broadphasePartners, proxy0);
     return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
 }
 
 void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
                                                              btDispatcher* dispatcher) {
-    auto it = partners_.find(proxy);
-    if (it == partners_.end()) return;
-    const std::vector<btBroadphaseProxy*> others(it->second.begin(), it->second.end());
-    for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
+    // Each removal takes the partner off this list, so the list runs down.
+    std::vector<btBroadphaseProxy*>& partners = OwnerOf(proxy)->broadphasePartners;
+    while (!partners.empty()) removeOverlappingPair(proxy, partners.back(), dispatcher);
 }
 
 void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    auto it = partners_.find(proxy);
-    if (it == partners_.end()) return;
-    for (btBroadphaseProxy* other : it->second)
+    for (btBroadphaseProxy* other : OwnerOf(proxy)->broadphasePartners)
         if (btBroadphasePair* pair = findPair(proxy, other))
             cleanOverlappingPair(*pair, dispatcher);
 }
 
 std::size_t IndexedPairCache::PairsOf(btBroadphaseProxy* proxy) const {
-    auto it = partners_.find(proxy);
-    return it == partners_.end() ? 0 : it->second.size();
+    return OwnerOf(proxy)->broadphasePartners.size();
 }
 
-std::pair<PairTable::Entry*, bool> PairTable::Touch(std::uint64_t key) {
-    auto [it, fresh] = pairs_.try_emplace(key);
-    it->second.stamp = step_;
+// The entry of the pair, searched in the shorter of the two proxies' lists.
+std::uint32_t PairTable::Find(const BodyProxy& x, const BodyProxy& y) const {
+    const bool fromX = x.tablePairs[list_].size() <= y.tablePairs[list_].size();
+    const BodyProxy& self = fromX ? x : y;
+    const BodyProxy* other = fromX ? &y : &x;
+    for (std::uint32_t index : self.tablePairs[list_]) {
+        const Entry& e = entries_[index];
+        if (e.low == other || e.high == other) return index;
+    }
+    return UINT32_MAX;
+}
+
+std::pair<PairTable::Entry*, bool> PairTable::Touch(BodyProxy& x, BodyProxy& y) {
+    std::uint32_t index = Find(x, y);
+    const bool fresh = index == UINT32_MAX;
     if (fresh) {
-        const auto low = std::uint32_t(key & 0xffffffffu), high = std::uint32_t(key >> 32);
-        partners_[low].insert(high);
-        partners_[high].insert(low);
+        if (free_.empty()) {
+            index = std::uint32_t(entries_.size());
+            entries_.emplace_back();
+        } else {
+            index = free_.back();
+            free_.pop_back();
+        }
+        Entry& e = entries_[index];
+        e = Entry{};
+        e.live = true;
+        e.low = x.serial < y.serial ? &x : &y;
+        e.high = x.serial < y.serial ? &y : &x;
+        x.tablePairs[list_].push_back(index);
+        y.tablePairs[list_].push_back(index);
     }
-    return {&it->second, fresh};
+    Entry& e = entries_[index];
+    e.stamp = step_;
+    return {&e, fresh};
 }
 
-void PairTable::Unlist(std::uint64_t key) {
-    const auto low = std::uint32_t(key & 0xffffffffu), high = std::uint32_t(key >> 32);
-    for (auto [self, other] : {std::pair{low, high}, std::pair{high, low}}) {
-        auto it = partners_.find(self);
-        if (it == partners_.end()) continue;
-        it->second.erase(other);
-        if (it->second.empty()) partners_.erase(it);
-    }
+void PairTable::Drop(std::uint32_t index) {
+    Entry& e = entries_[index];
+    EraseOne(e.low->tablePairs[list_], index);
+    EraseOne(e.high->tablePairs[list_], index);
+    e = Entry{};
+    free_.push_back(index);
 }
 
-void PairTable::Forget(std::uint32_t serial) {
-    auto it = partners_.find(serial);
-    if (it == partners_.end()) return;
-    const std::vector<std::uint32_t> others(it->second.begin(), it->second.end());
-    for (std::uint32_t other : others) {
-        const std::uint64_t key = PairKey(serial, other);
-        pairs_.erase(key);
-        Unlist(key);
-    }
+void PairTable::Forget(BodyProxy& proxy) {
+    std::vector<std::uint32_t>& mine = proxy.tablePairs[list_];
+    while (!mine.empty()) Drop(mine.back());
+}
+
+bool PairTable::Contains(const BodyProxy& x, const BodyProxy& y) const {
+    return Find(x, y) != UINT32_MAX;
 }
 
 // ---------------------------------------------------------------- Impl: set-up
@@ -183,6 +197,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dispatcher->setNearCallback(&NearCallback);
     pairCache = std::make_unique<IndexedPairCache>();
     broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
+    // A moving body's tree box reaches half its size ahead of it, so that
+    // walkers refit the tree (and look for new pairs) every few steps rather
+    // than every step; queries pay a little for the larger boxes.
+    broadphase->m_prediction = kBoxLead;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), configuration.get());
@@ -202,6 +220,9 @@ PhysicsWorld::Impl::~Impl() {
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* pa,
                                                  btBroadphaseProxy* pb) const {
+    // The commonest candidates by far are walkers passing each other.
+    if (((pa->m_collisionFilterMask | pb->m_collisionFilterMask) & kPairsWithAnything) == 0)
+        return false;
     const BodyProxy* a = OwnerOf(pa);
     const BodyProxy* b = OwnerOf(pb);
     if (a->gameObject == b->gameObject) return false;
@@ -227,6 +248,7 @@ void PhysicsWorld::Impl::Add(Collider* c) {
     p.lastRotation = t.rotation();
     p.lastScale = t.lossyScale();
     p.world = c->ShapeAt(p.lastPosition, p.lastRotation, p.lastScale);
+    p.fields = c->Fields();
     p.dims = DimsOf(p.capsule, p.world);
     p.shape = MakeShape(p.dims);
     p.body = std::make_unique<btRigidBody>(0.0f, nullptr, p.shape.get());
@@ -235,6 +257,10 @@ void PhysicsWorld::Impl::Add(Collider* c) {
     p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
     p.layer = c->layer();
     p.trigger = c->isTrigger;
+    // Room for the few pairs most colliders have, made now rather than in
+    // the step where the first pair begins.
+    p.broadphasePartners.reserve(kPairsReserved);
+    for (auto& list : p.tablePairs) list.reserve(kPairsReserved);
     if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->isActiveAndEnabled()) {
         p.rigidbody = rb;
         bodiesDirty = true;  // it may become its Rigidbody's body collider
@@ -248,7 +274,7 @@ void PhysicsWorld::Impl::Remove(Collider* c) {
     BodyProxy* p = c->proxy_;
     if (!p) return;
     world->removeRigidBody(p->body.get());
-    ForgetPairsOf(p->serial);
+    ForgetPairsOf(*p);
     if (p->rigidbody.id().generation != 0) bodiesDirty = true;
     c->proxy_ = nullptr;
     const std::size_t i = p->index;
@@ -260,9 +286,9 @@ void PhysicsWorld::Impl::Remove(Collider* c) {
 }
 
 // A collider that leaves the world leaves its overlaps without exit callbacks.
-void PhysicsWorld::Impl::ForgetPairsOf(std::uint32_t serial) {
-    triggerPairs.Forget(serial);
-    touchingPairs.Forget(serial);
+void PhysicsWorld::Impl::ForgetPairsOf(BodyProxy& p) {
+    triggerPairs.Forget(p);
+    touchingPairs.Forget(p);
 }
 
 BodyKind PhysicsWorld::Impl::KindOf(const BodyProxy& p) const {
@@ -301,8 +327,10 @@ void PhysicsWorld::Impl::Configure(BodyProxy& p, BodyKind kind) {
     body.setCollisionFlags(flags);
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.updateInertiaTensor();
-    // The filter callback decides every pair; the masks let everything through.
-    world->addRigidBody(&body, LayerBit(p.layer), -1);
+    // The filter callback decides every pair; the masks let everything through
+    // Bullet's own tests, and carry the one bit the filter reads first.
+    const bool stillSolid = !p.trigger && kind != BodyKind::Dynamic;
+    world->addRigidBody(&body, LayerBit(p.layer), stillSolid ? ~kPairsWithAnything : -1);
     if (kind == BodyKind::Kinematic)
         body.forceActivationState(DISABLE_DEACTIVATION);
     else if (kind == BodyKind::Dynamic)
@@ -336,16 +364,36 @@ void PhysicsWorld::Impl::ResolveBodies() {
 
 // ---------------------------------------------------------------- Impl: the step
 
-void PhysicsWorld::Impl::SyncAll() {
+void PhysicsWorld::Impl::SyncAll(bool forStep) {
     if (matrixDirty) {
         matrixDirty = false;
         for (auto& p : proxies) Configure(*p, p->kind);
     }
     if (bodiesDirty) ResolveBodies();
-    for (std::size_t i = 0; i < proxies.size(); ++i) SyncProxy(*proxies[i]);
+    for (std::size_t i = 0; i < proxies.size(); ++i) SyncProxy(*proxies[i], forStep);
 }
 
-void PhysicsWorld::Impl::SyncProxy(BodyProxy& p) {
+// A kinematic body that stood still since the last step sleeps through the
+// next: Bullet then neither refits its bounds nor derives its velocity (most
+// enemies stand while they fight at the wall). Moving wakes it, and Bullet
+// measures that move from where it fell asleep.
+void PhysicsWorld::Impl::SettleKinematic(BodyProxy& p) {
+    btRigidBody& body = *p.body;
+    const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
+    if (p.movedSinceStep) {
+        if (asleep) body.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (!asleep) {
+        body.forceActivationState(ISLAND_SLEEPING);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    }
+    p.movedSinceStep = false;
+}
+
+void PhysicsWorld::Impl::SyncProxy(BodyProxy& p, bool forStep) {
     Collider& c = *p.collider;
     const Transform& t = p.gameObject->transform();
     const Vec3 position = t.position();
@@ -356,13 +404,18 @@ void PhysicsWorld::Impl::SyncProxy(BodyProxy& p) {
     p.lastPosition = position;
     p.lastRotation = rotation;
     p.lastScale = scale;
-    p.world = c.ShapeAt(position, rotation, scale);
 
+    // The shape is made again only when its placement or its fields changed:
+    // most colliders in a step are enemies standing where they stood.
     bool reconfigure = false;
-    if (ShapeDims dims = DimsOf(p.capsule, p.world); dims != p.dims) {
-        p.dims = dims;
-        RebuildShape(p);
-        reconfigure = true;
+    if (const Collider::ShapeFields fields = c.Fields(); placed || fields != p.fields) {
+        p.fields = fields;
+        p.world = c.ShapeAt(position, rotation, scale);
+        if (ShapeDims dims = DimsOf(p.capsule, p.world); dims != p.dims) {
+            p.dims = dims;
+            RebuildShape(p);
+            reconfigure = true;
+        }
     }
     const bool hasBody = p.rigidbody.id().generation != 0;
     if (placed && !hasBody && !p.moved) p.moved = true;  // moved by code: kinematic now
@@ -375,10 +428,15 @@ void PhysicsWorld::Impl::SyncProxy(BodyProxy& p) {
         if (kind == BodyKind::Dynamic)
             p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
     }
-    if (reconfigure)
+    p.movedSinceStep |= placed;
+    if (reconfigure) {
         Configure(p, kind);
-    else if (placed && p.kind == BodyKind::Static)
+    } else if (placed && p.kind != BodyKind::Dynamic &&
+               !(forStep && p.kind == BodyKind::Kinematic)) {
+        // Bullet refits only the bodies it steps, and only during a step.
         world->updateSingleAabb(p.body.get());
+    }
+    if (forStep && p.kind == BodyKind::Kinematic) SettleKinematic(p);
     if (p.kind == BodyKind::Dynamic) ApplyRigidbodyInputs(p, placed);
 }
 
@@ -456,6 +514,7 @@ void PhysicsWorld::Impl::WriteBack() {
         p.lastPosition = t.position();
         p.lastRotation = t.rotation();
         p.world = p.collider->ShapeAt(p.lastPosition, p.lastRotation, p.lastScale);
+        p.fields = p.collider->Fields();
         rb.velocity = rb.writtenVelocity_ = FromBt(p.body->getLinearVelocity());
         rb.angularVelocity = rb.writtenAngularVelocity_ = FromBt(p.body->getAngularVelocity());
         anyMoved = true;
@@ -463,7 +522,7 @@ void PhysicsWorld::Impl::WriteBack() {
     if (!anyMoved) return;
     // Other colliders under a simulated body follow it now, not a step late.
     for (auto& owned : proxies)
-        if (owned->rigidbody && !owned->primary) SyncProxy(*owned);
+        if (owned->rigidbody && !owned->primary) SyncProxy(*owned, false);
 }
 
 Vec3 PhysicsWorld::Impl::VelocityOf(const BodyProxy& p) const {
@@ -496,7 +555,7 @@ void PhysicsWorld::Impl::DetectTriggers(std::vector<PendingCallback>& out) {
         if (!Overlaps(a->world, b->world)) continue;
         // The trigger first: its object hears of the pair before the other does.
         if (!a->trigger) std::swap(a, b);
-        auto [entry, fresh] = triggerPairs.Touch(PairKey(a->serial, b->serial));
+        auto [entry, fresh] = triggerPairs.Touch(*a, *b);
         if (fresh || entry->first != a->serial) {
             entry->a = a->collider;
             entry->b = b->collider;
@@ -508,13 +567,29 @@ void PhysicsWorld::Impl::DetectTriggers(std::vector<PendingCallback>& out) {
         [&](const PairTable::Entry& gone) { emit(PendingCallback::Kind::TriggerExit, gone); });
 }
 
+namespace {
+bool AnyPointTouches(const btPersistentManifold& m) {
+    for (int k = 0; k < m.getNumContacts(); ++k)
+        if (m.getContactPoint(k).getDistance() <= kTouchDistance) return true;
+    return false;
+}
+}  // namespace
+
+// Only a pair that begins touching in this step costs its contact lists; the
+// pairs that go on touching are marked and nothing more.
 void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
     touchingPairs.BeginStep();
     const int count = dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (!AnyPointTouches(*m)) continue;
         BodyProxy* a = ProxyOf(m->getBody0());
         BodyProxy* b = ProxyOf(m->getBody1());
+        auto [entry, fresh] = touchingPairs.Touch(*a, *b);
+        if (!fresh) continue;
+        entry->a = a->collider;
+        entry->b = b->collider;
+        entry->first = a->serial;
         std::vector<ContactPoint> onA;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -523,12 +598,6 @@ void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
                 (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
             onA.push_back({point, FromBt(pt.m_normalWorldOnB), pt.getDistance()});
         }
-        if (onA.empty()) continue;
-        auto [entry, fresh] = touchingPairs.Touch(PairKey(a->serial, b->serial));
-        if (!fresh) continue;
-        entry->a = a->collider;
-        entry->b = b->collider;
-        entry->first = a->serial;
         const Vec3 relative = VelocityOf(*a) - VelocityOf(*b);
         std::vector<ContactPoint> onB = onA;
         for (auto& c : onB) c.normal = -c.normal;
@@ -540,10 +609,22 @@ void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
     touchingPairs.DropUnseen([](const PairTable::Entry&) {});
 }
 
+// Components of the collider's object, and of its Rigidbody's object when
+// that is another one, all of whom hear about the collider's contacts.
+void PhysicsWorld::Impl::CollectListeners(Collider& c) {
+    listeners.clear();
+    auto add = [&](GameObject* o) {
+        for (auto& comp : o->components()) listeners.emplace_back(comp.get());
+    };
+    add(c.gameObject());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject())
+        add(rb->gameObject());
+}
+
 // Handlers may destroy or deactivate anything: every callback looks its two
 // colliders up again and is dropped once either has left the world.
-void PhysicsWorld::Impl::Dispatch(const std::vector<PendingCallback>& callbacks) {
-    for (const PendingCallback& cb : callbacks) {
+void PhysicsWorld::Impl::Dispatch() {
+    for (PendingCallback& cb : callbacks) {
         Collider* self = cb.self.get();
         Collider* other = cb.other.get();
         if (!self || !other || !self->inWorld() || !other->inWorld()) continue;
@@ -554,10 +635,11 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<PendingCallback>& callbacks)
             collision.transform = &other->transform();
             collision.rigidbody = other->attachedRigidbody();
             collision.relativeVelocity = cb.relativeVelocity;
-            collision.contacts = cb.contacts;
+            collision.contacts = std::move(cb.contacts);
         }
         Ref<Collider> otherRef = other;
-        for (Ref<Component>& ref : Listeners(*self)) {
+        CollectListeners(*self);
+        for (const Ref<Component>& ref : listeners) {
             Component* c = ref.get();
             if (!c) continue;
             // An object deactivated by a handler hears nothing more.
@@ -599,18 +681,19 @@ void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
     ++stepCount_;
     Impl& w = *impl_;
     w.IntegrateLooseBodies(fixedDeltaTime);
-    w.SyncAll();
+    w.SyncAll(true);
     w.world->setGravity(ToBt(gravity));
     w.world->stepSimulation(fixedDeltaTime, 0);
     w.WriteBack();
-    std::vector<PendingCallback> callbacks;
-    w.DetectTriggers(callbacks);
-    w.DetectContacts(callbacks);
-    if (!callbacks.empty()) w.Dispatch(callbacks);
+    w.callbacks.clear();
+    w.DetectTriggers(w.callbacks);
+    w.DetectContacts(w.callbacks);
+    if (!w.callbacks.empty()) w.Dispatch();
+    w.callbacks.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl_->SyncAll();
+    impl_->SyncAll(false);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

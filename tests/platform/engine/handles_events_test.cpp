@@ -128,6 +128,50 @@ TEST(Event, ASubscriptionMayOutliveItsEvent) {
     sub.Reset();  // nothing left to unsubscribe from (ASan checks there is no stale access)
 }
 
+// A raise inside a raise is a raise of its own: it reaches whoever is
+// subscribed when it starts (a newcomer of the outer delivery too) and none
+// that the outer one has seen removed.
+TEST(Event, ARaiseFromAHandlerDeliversToTheListAsItStandsThen) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    EventToken second = 0;
+    event.Subscribe([&](int depth) {
+        calls.push_back("first " + std::to_string(depth));
+        if (depth == 0) {
+            event.Unsubscribe(second);
+            event.Subscribe([&](int d) { calls.push_back("newcomer " + std::to_string(d)); });
+            event.Raise(1);
+        }
+    });
+    second = event.Subscribe([&](int d) { calls.push_back("second " + std::to_string(d)); });
+    event.Subscribe([&](int d) { calls.push_back("third " + std::to_string(d)); });
+    event.Raise(0);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first 0", "first 1", "third 1", "newcomer 1", "third 0"}));
+    EXPECT_EQ(event.SubscriberCount(), 3u);
+    calls.clear();
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "third 2", "newcomer 2"}));
+}
+
+// The handlers' owner may take the event with it: the raise under way ends
+// without touching what is gone (ASan checks), and the counts are right
+// while a delivery is under way.
+TEST(Event, AnEventDestroyedByItsOwnHandlerEndsTheRaiseSafely) {
+    auto event = std::make_unique<Event<>>();
+    int after = 0;
+    std::size_t countInside = 0;
+    EventToken self = event->Subscribe([&] {
+        event->Unsubscribe(self);
+        countInside = event->SubscriberCount();
+        event.reset();
+    });
+    event->Subscribe([&] { ++after; });
+    event->Raise();
+    EXPECT_EQ(countInside, 1u);
+    EXPECT_EQ(after, 1) << "the list was taken when the raise began";
+}
+
 TEST(RandomRanges, IntegerRangesExcludeTheUpperBoundFloatRangesIncludeIt) {
     Random::InitState(7);
     std::set<int> seen;

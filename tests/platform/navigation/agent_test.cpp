@@ -22,6 +22,14 @@ protected:
         return agent;
     }
     static float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+    static float Closest(const std::vector<NavMeshAgent*>& agents) {
+        float closest = 1e9f;
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            for (std::size_t j = i + 1; j < agents.size(); ++j)
+                closest = std::min(closest, Flat(agents[i]->transform().position(),
+                                                 agents[j]->transform().position()));
+        return closest;
+    }
 };
 
 TEST_F(AgentTest, FiveHundredAgentsGetPathsInTheFrameTheyAskAndWalk) {
@@ -190,6 +198,46 @@ TEST_F(AgentTest, CarvingUnderAPathMakesItReplan) {
     EXPECT_LT(Flat(agent->transform().position(), {30, 0, 10}), 0.3f);
 }
 
+// Obstacle changes applied between frames (scene set-up, tools) rebuild tiles
+// at once: the agents standing on or walking through them must carry on, on
+// a carving off their way and on one across it.
+struct BetweenFramesCase {
+    const char* name;
+    Vec3 center, halfExtents;
+    NavMeshPathStatus status;  // of the agents' paths after the next frame
+};
+
+TEST_F(AgentTest, ObstaclesAppliedBetweenFramesKeepAgentsWalking) {
+    for (const BetweenFramesCase& c : {
+             BetweenFramesCase{
+                 "beside the way", {8, 1, 14}, {1, 1, 1}, NavMeshPathStatus::PathComplete},
+             BetweenFramesCase{
+                 "across the gap", {20, 1, 37}, {1.25f, 1, 3.5f}, NavMeshPathStatus::PathPartial},
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(nav().Build(WallStripMap()));
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 8; ++i) agents.push_back(MakeAgent({3.0f + 1.5f * i, 0, 4}));
+        Step();
+        const Vec3 goal{30, 0, 10};
+        for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination(goal));
+        StepSeconds(0.5f);
+        nav().AddObstacle(NavObstacleShape::Box(c.center, c.halfExtents));
+        nav().ApplyObstacleChanges();
+        Step();
+        std::vector<Vec3> before;
+        for (NavMeshAgent* a : agents) {
+            EXPECT_EQ(a->pathStatus(), c.status);
+            before.push_back(a->transform().position());
+        }
+        StepSeconds(2);
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            EXPECT_GT(Flat(agents[i]->transform().position(), before[i]), 3.5f)
+                << "agent " << i << " stood still after the tiles were rebuilt";
+        for (NavMeshAgent* a : agents) DestroyImmediate(a->gameObject());
+    }
+}
+
 TEST_F(AgentTest, CrowdedAgentsDoNotStack) {
     ASSERT_TRUE(nav().Build(OpenPlane()));
     std::vector<NavMeshAgent*> agents;
@@ -203,6 +251,108 @@ TEST_F(AgentTest, CrowdedAgentsDoNotStack) {
             closest = std::min(closest, Flat(agents[i]->transform().position(),
                                              agents[j]->transform().position()));
     EXPECT_GT(closest, 0.5f);  // two radii are 1.0; a squeeze is fine, a pile is not
+}
+
+}  // namespace
+}  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// Two agents on one line walking at each other: a push along that line alone
+// holds both where they are. Along the wall, one of them has the wall on its
+// right and the other must make the way.
+struct HeadOnCase {
+    const char* name;
+    Rect ground;
+    Vec3 west, east;
+};
+
+TEST_F(AgentTest, AgentsMeetingHeadOnPassEachOther) {
+    for (const HeadOnCase& c : {
+             HeadOnCase{"open ground", {0, 0, 40, 40}, {5, 0, 20}, {35, 0, 20}},
+             HeadOnCase{"along a wall", {0, 0, 40, 4}, {5, 0, 3.45f}, {35, 0, 3.45f}},
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(nav().Build(FromRects({c.ground})));
+        NavMeshAgent* eastbound = MakeAgent(c.west);
+        NavMeshAgent* westbound = MakeAgent(c.east);
+        Step();
+        ASSERT_NEAR(eastbound->transform().position().z, westbound->transform().position().z, 1e-4f)
+            << "the two must start on one line";
+        ASSERT_TRUE(eastbound->SetDestination(c.east));
+        ASSERT_TRUE(westbound->SetDestination(c.west));
+        StepSeconds(15);
+        EXPECT_LT(Flat(eastbound->transform().position(), c.east), 0.5f);
+        EXPECT_LT(Flat(westbound->transform().position(), c.west), 0.5f);
+        DestroyImmediate(eastbound->gameObject());
+        DestroyImmediate(westbound->gameObject());
+    }
+}
+
+// A crowd sent into a corner of the mesh, or against a carved wall: pressed
+// against the edges, the agents spread along them rather than pile on the
+// one point the edges leave, and none is pushed into the carving.
+struct CornerCase {
+    int agents;
+    float closest;  // no two nearer than this, in any frame once they have arrived
+    int pile;       // agents within 0.1 m of one point: never this many
+};
+
+TEST_F(AgentTest, ACrowdPressedIntoACornerDoesNotPile) {
+    for (const CornerCase& c : {CornerCase{30, 0.1f, 2}, CornerCase{60, 0.0f, 3}}) {
+        SCOPED_TRACE(c.agents);
+        ASSERT_TRUE(nav().Build(OpenPlane()));
+        Random::InitState(3);
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < c.agents; ++i)
+            agents.push_back(
+                MakeAgent({Random::Range(5.0f, 35.0f), 0, Random::Range(2.0f, 15.0f)}));
+        Step();
+        for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination({39.9f, 0, 39.9f}));
+        StepSeconds(5);
+        float closest = 1e9f;
+        int pile = 1;
+        for (int frame = 0; frame < 900; ++frame) {
+            Step();
+            closest = std::min(closest, Closest(agents));
+            for (NavMeshAgent* a : agents) {
+                int near = 0;
+                for (NavMeshAgent* b : agents)
+                    near += Flat(a->transform().position(), b->transform().position()) < 0.1f;
+                pile = std::max(pile, near);
+            }
+        }
+        EXPECT_GT(closest, c.closest);
+        EXPECT_LT(pile, c.pile);
+        for (NavMeshAgent* a : agents) DestroyImmediate(a->gameObject());
+    }
+}
+
+TEST_F(AgentTest, ACrowdAtACarvedWallStaysOutsideItAndApart) {
+    ASSERT_TRUE(nav().Build(OpenPlane()));
+    {
+        BuildScope scope;
+        GameObject* wall = GameObject::Create("Wall");
+        wall->transform().localPosition = {20, 1, 30};
+        wall->AddComponent<NavMeshObstacle>()->size = {10, 2, 2};
+    }
+    Random::InitState(5);
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 30; ++i)
+        agents.push_back(MakeAgent({Random::Range(10.0f, 30.0f), 0, Random::Range(2.0f, 12.0f)}));
+    Step();
+    // The goal inside the wall: every path ends at the same point of its face.
+    for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination({20, 0, 30}));
+    for (int second = 0; second < 15; ++second) {
+        StepSeconds(1);
+        for (NavMeshAgent* a : agents) {
+            const Vec3 p = a->transform().position();
+            EXPECT_FALSE(std::abs(p.x - 20) < 5 && std::abs(p.z - 30) < 1)
+                << "an agent stands inside the wall at (" << p.x << ", " << p.z << ")";
+        }
+    }
+    EXPECT_GT(Closest(agents), 0.3f);
 }
 
 }  // namespace

@@ -119,6 +119,23 @@ TEST_F(BodyTest, KinematicBodyPushesADynamicOne) {
     EXPECT_NEAR(pusher->transform().position().x, 1, 0.05f) << "code moves it, nothing else";
 }
 
+// Both bodies at rest long enough to sleep: the pusher's first move wakes it
+// and the ball it walks into.
+TEST_F(BodyTest, KinematicBodyThatStoodStillPushesASleepingOne) {
+    Rigidbody* ball = MakeBall({0, 0.5f, 0});
+    ball->useGravity = false;
+    GameObject* pusher = Place("pusher", {-2, 0.5f, 0}, 0);
+    AddBox(pusher, {1, 1, 1});
+    pusher->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* mover = pusher->AddComponent<Mover>();
+    StepSeconds(3);
+    EXPECT_NEAR(ball->transform().position().x, 0, 1e-4f);
+    mover->velocity = {2, 0, 0};
+    StepSeconds(1.5f);
+    EXPECT_GT(ball->transform().position().x, 0.5f);
+    EXPECT_NEAR(pusher->transform().position().x, 1, 0.05f);
+}
+
 TEST_F(BodyTest, BodyWithoutColliderStillFalls) {
     GameObject* o = Place("shell", {0, 10, 0}, 0);
     Rigidbody* rb = o->AddComponent<Rigidbody>();

@@ -51,6 +51,33 @@ TEST_F(CallbackTest, WalkerThroughStaticTriggerEntersAndExitsOnceOnBothSides) {
     }
 }
 
+// Enemies stand for a while (fighting at the wall) and then walk on; one
+// that stood still must still meet the trigger it walks into, in the step it
+// gets there, and leave it once.
+TEST_F(CallbackTest, AWalkerThatStoodStillEntersAndLeavesLikeAnyOther) {
+    GameObject* gate = Place("gate", {0, 1, 0}, 0);
+    AddBox(gate, {2, 4, 4}, true);
+    auto* gateLog = gate->AddComponent<ContactLog>();
+    Walker w = MakeWalker("walker", true);
+    auto* mover = w.object->GetComponent<Mover>();
+    mover->velocity = {0, 0, 0};
+    StepSeconds(2);  // asleep by now
+    EXPECT_TRUE(gateLog->enters.empty());
+    mover->velocity = {3, 0, 0};
+    const int start = Time::frameCount;
+    StepSeconds(4);
+    ASSERT_EQ(gateLog->enters, std::vector<std::string>{"walker"});
+    ASSERT_EQ(gateLog->exits, std::vector<std::string>{"walker"});
+    EXPECT_NEAR(gateLog->enterFrames[0] - start, 76, 1);
+    EXPECT_NEAR(gateLog->exitFrames[0] - start, 126, 1);
+    // Standing inside the trigger keeps the overlap: no exit, no second enter.
+    w.object->transform().localPosition = {0, 1, 0};
+    mover->velocity = {0, 0, 0};
+    StepSeconds(2);
+    EXPECT_EQ(gateLog->enters.size(), 2u);
+    EXPECT_EQ(gateLog->exits.size(), 1u);
+}
+
 TEST_F(CallbackTest, MovingTriggerAgainstStaticSolidReports) {
     GameObject* wall = Place("wall", {0, 1, 0}, 0);
     AddBox(wall, {1, 2, 4});

@@ -170,6 +170,27 @@ TEST_F(QueryTest, OverlapSphereHonoursTheLayerMask) {
     }
 }
 
+// Physics::SyncTransforms places every kind of collider for the queries that
+// follow it, kinematic bodies and bodies that stood still included.
+TEST_F(QueryTest, SyncTransformsPlacesMovedKinematicBodiesForQueries) {
+    for (bool withBody : {true, false}) {
+        SCOPED_TRACE(withBody ? "kinematic rigidbody" : "moved by code");
+        GameObject* enemy = Place("enemy", {0, 1, 0}, 0);
+        AddCapsule(enemy, 0.5f, 2);
+        if (withBody) enemy->AddComponent<Rigidbody>()->isKinematic = true;
+        enemy->transform().localPosition = {1, 1, 0};  // moved once: kinematic from now on
+        StepSeconds(1);                                // and then standing still
+        enemy->transform().localPosition = {10, 1, 0};
+        Physics::SyncTransforms();
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({10, 1, -5}, {0, 0, 1}, hit, 10));
+        EXPECT_EQ(hit.collider ? hit.collider->gameObject() : nullptr, enemy);
+        EXPECT_FALSE(Physics::Raycast({1, 1, -5}, {0, 0, 1}, 10)) << "it left its old place";
+        EXPECT_EQ(Physics::OverlapSphere({10, 1, 0}, 0.2f).size(), 1u);
+        DestroyImmediate(enemy);
+    }
+}
+
 TEST_F(QueryTest, DisabledAndDeactivatedCollidersLeaveTheWorld) {
     BoxCollider* box = AddBox(Place("box", {0, 0, 5}, 0), {1, 1, 1});
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
