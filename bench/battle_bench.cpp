@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -292,6 +293,8 @@ void BM_BattleFrame(benchmark::State& state) {
         noAvoid.Add(at, goal, e->agent->radius, e->agent->speed);
     }
 
+    // BATTLE_BENCH_OURS_ONLY=1 leaves the bare crowds out, for a profile of our frame.
+    const bool oursOnly = std::getenv("BATTLE_BENCH_OURS_ONLY") != nullptr;
     CrowdWatch watch(enemies);
     PairWatch bareWatch;
     std::vector<Vec3> bareAt(enemies.size());
@@ -309,6 +312,11 @@ void BM_BattleFrame(benchmark::State& state) {
         allocations += bench::g_heapAllocations.load() - before;
         ours += frame;
         state.SetIterationTime(frame);
+        if (oursOnly) {
+            watch.Look(Time::time);
+            ++frames;
+            continue;
+        }
         auto t1 = Clock::now();
         avoid.Update(kFrame);
         bareAvoid += Since(t1);

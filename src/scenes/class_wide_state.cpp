@@ -47,6 +47,7 @@ void ResetSceneState() {
     GetPointCick::dpiOffeset = {0, 0, 0};
     NavMeshPathChecker::pathToVillage = NavMeshPath{};
     NavMeshTargetsController::targets.clear();
+    NavMeshTargetsController::scarecrowsListed = 0;
     NavMeshTargetsController::village.reset();
 }
 

@@ -33,12 +33,18 @@ bool NavMeshTarget::ReciveDamage(float /*amount*/) {
 
 void NavMeshTarget::AddToList() {
     NavMeshTargetsController::targets.push_back(this);
+    if (tipo == SCARECROW) ++NavMeshTargetsController::scarecrowsListed;
 }
 
 void NavMeshTarget::RemoveFromList() {
     auto& targets = NavMeshTargetsController::targets;
-    // Entries of targets destroyed without leaving go too.
-    std::erase_if(targets, [this](const Ref<NavMeshTarget>& t) { return !t || t.get() == this; });
+    // Entries of targets destroyed without leaving go too (a scarecrow's
+    // among them stays counted: the count may be high, never low).
+    const auto removed =
+        std::erase_if(targets, [this](const Ref<NavMeshTarget>& t) { return t.get() == this; });
+    std::erase_if(targets, [](const Ref<NavMeshTarget>& t) { return !t; });
+    if (tipo == SCARECROW && removed > 0)
+        NavMeshTargetsController::scarecrowsListed -= int(removed);
 }
 
 void NavMeshTarget::Start() {

@@ -8,6 +8,7 @@ namespace ww {
 
 void NavMeshTargetsController::Awake() {
     targets.clear();  // each battle starts its own list
+    scarecrowsListed = 0;
     instance = this;
 }
 
@@ -16,6 +17,7 @@ void NavMeshTargetsController::OnDestroy() {
 }
 
 ScarecrowTarget* NavMeshTargetsController::IsInsideScarecrowArea(Vec3 post) {
+    if (scarecrowsListed <= 0) return nullptr;
     for (const Ref<NavMeshTarget>& ref : targets) {
         NavMeshTarget* target = ref.get();
         if (!target || target->tipo != NavMeshTarget::SCARECROW) continue;

@@ -36,6 +36,10 @@ void Shuffle(std::vector<T>& list) {
 class NavMeshTargetsController : public Component {
 public:
     static inline std::vector<Ref<NavMeshTarget>> targets;
+    // How many scarecrow entries the list holds (at least): every enemy asks
+    // for scarecrows at every re-plan, and with none placed the answer needs
+    // no walk through a list of a thousand enemies.
+    static inline int scarecrowsListed = 0;
     static inline NavMeshTargetsController* instance = nullptr;
     static inline Ref<TargetVillage> village;
     static inline Event<> onStoneDestroyed;

@@ -64,6 +64,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
+    // A routine was ever started on this component. Disabling one that never
+    // started any (an animator, an agent) skips the search of the routines.
+    bool startedRoutine_ = false;
     bool destroyed_ = false;
     // Which per-frame hooks the concrete class overrides (set by AddComponent).
     bool hasFixedUpdate_ = false, hasUpdate_ = false, hasLateUpdate_ = false;

@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <unordered_set>
@@ -78,6 +79,11 @@ Engine::Engine() {
     ClassState::Reset(ClassStateSpan::Run);
 }
 
+std::uint64_t Engine::NextSystemsSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
 Engine::~Engine() {
     inFrame_ = true;  // scene loads asked for from OnDestroy are ignored now
     std::vector<GameObject*> all;
@@ -86,6 +92,7 @@ Engine::~Engine() {
     tasks_.clear();
     // Systems go after the objects (components detach from them) in reverse order.
     systemsByType_.clear();
+    systemsSerial_ = NextSystemsSerial();
     while (!systems_.empty()) systems_.pop_back();
     g_current = nullptr;
 }
@@ -189,6 +196,7 @@ RoutineHandle Engine::StartRoutine(Component* host, Routine routine) {
                    "' is inactive");
         return {};
     }
+    host->startedRoutine_ = true;
     auto task = std::make_unique<Task>();
     task->handle = RoutineHandle{++nextRoutineId_};
     task->host = host->id();
@@ -238,7 +246,7 @@ void Engine::StopRoutine(RoutineHandle handle) {
 }
 
 void Engine::StopRoutinesOf(const Component* host) {
-    if (!host) return;
+    if (!host || !host->startedRoutine_) return;
     ObjectId id = host->id();
     for (auto& t : tasks_) {
         if (t->host == id && !t->dead) {

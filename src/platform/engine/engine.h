@@ -8,6 +8,7 @@
 // as the accumulator allows -> Update -> systems' OnUpdate (navigation) ->
 // routines -> LateUpdate -> end-of-frame routines -> deferred destroys ->
 // pending scene load -> systems' OnRender.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,12 +86,25 @@ public:
         T* raw = system.get();
         systemsByType_[typeid(T)] = raw;
         systems_.push_back(std::move(system));
+        systemsSerial_ = NextSystemsSerial();
         return raw;
     }
+    // Components ask for their system on every call (an agent for its
+    // crowd), so the last answer per type is kept; it is good while neither
+    // the engine nor its list of systems changed (the serial is unique to
+    // both across engines).
     template <typename T>
     T* GetSystem() const {
+        struct Cached {
+            std::uint64_t serial = 0;
+            T* system = nullptr;
+        };
+        thread_local Cached cached;
+        if (cached.serial == systemsSerial_) return cached.system;
         auto it = systemsByType_.find(typeid(T));
-        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+        T* found = it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+        cached = {systemsSerial_, found};
+        return found;
     }
 
     // Application notifications, broadcast to every live component.
@@ -154,6 +168,8 @@ private:
     std::uint64_t nextRoutineId_ = 0;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+    static std::uint64_t NextSystemsSerial();
+    std::uint64_t systemsSerial_ = NextSystemsSerial();
     float fixedAccumulator_ = 0;
     int buildDepth_ = 0;
     int frame_ = 0;
