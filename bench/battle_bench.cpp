@@ -6,7 +6,9 @@
 // run, a bare dtCrowd::update of the same N agents on the same carved mesh
 // walking to the same goals, with and without obstacle avoidance.
 //
-// Time reported: our whole engine frame. Counters (over the measured frames,
+// Time reported: our whole engine frame. The bare crowds then play as many
+// frames each, one side after the other, so that no side's frame runs with
+// another's data in the caches. Counters (over the measured frames,
 // after a settling run in which the pool is filled and every enemy has its
 // first path):
 // - ratio_vs_dtcrowd, ratio_vs_dtcrowd_noavoid: our frame / bare update;
@@ -312,21 +314,24 @@ void BM_BattleFrame(benchmark::State& state) {
         allocations += bench::g_heapAllocations.load() - before;
         ours += frame;
         state.SetIterationTime(frame);
-        if (oursOnly) {
-            watch.Look(Time::time);
-            ++frames;
-            continue;
-        }
-        auto t1 = Clock::now();
-        avoid.Update(kFrame);
-        bareAvoid += Since(t1);
-        auto t2 = Clock::now();
-        noAvoid.Update(kFrame);
-        bareNoAvoid += Since(t2);
         watch.Look(Time::time);
-        for (std::size_t i = 0; i < enemies.size(); ++i) bareAt[i] = avoid.position(int(i));
-        bareWatch.Look(bareAt, bareRadius);
         ++frames;
+    }
+    // The bare crowds play as many frames, each in a run of its own after
+    // ours: no side's frame runs with the other's data in the caches.
+    if (!oursOnly) {
+        for (int f = 0; f < frames; ++f) {
+            auto t1 = Clock::now();
+            avoid.Update(kFrame);
+            bareAvoid += Since(t1);
+            for (std::size_t i = 0; i < enemies.size(); ++i) bareAt[i] = avoid.position(int(i));
+            bareWatch.Look(bareAt, bareRadius);
+        }
+        for (int f = 0; f < frames; ++f) {
+            auto t2 = Clock::now();
+            noAvoid.Update(kFrame);
+            bareNoAvoid += Since(t2);
+        }
     }
     for (Enemy* e : enemies) setting += e->agentSpeed;
 
