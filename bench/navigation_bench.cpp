@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_crowd.h"
 #include "level1_roads.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -77,77 +78,8 @@ struct Walker {
     }
 };
 
-// The same agents on a bare dtCrowd.
-class BareCrowd {
-public:
-    BareCrowd(dtNavMesh* mesh, int maxAgents)
-        : crowd_(dtAllocCrowd()), query_(dtAllocNavMeshQuery()) {
-        crowd_->init(maxAgents, 0.6f, mesh);
-        query_->init(mesh, 4096);
-        dtObstacleAvoidanceParams good = *crowd_->getObstacleAvoidanceParams(0);
-        good.velBias = 0.5f;
-        good.adaptiveDivs = 7;
-        good.adaptiveRings = 2;
-        good.adaptiveDepth = 3;
-        crowd_->setObstacleAvoidanceParams(2, &good);
-    }
-    ~BareCrowd() {
-        dtFreeCrowd(crowd_);
-        dtFreeNavMeshQuery(query_);
-    }
-    BareCrowd(const BareCrowd&) = delete;
-    BareCrowd& operator=(const BareCrowd&) = delete;
-
-    void Add(const Vec3& at, const Vec3& goal) {
-        dtCrowdAgentParams p{};
-        p.radius = 0.5f;
-        p.height = 2.0f;
-        p.maxAcceleration = 8.0f;
-        p.maxSpeed = 3.5f;
-        p.collisionQueryRange = p.radius * 12;
-        p.pathOptimizationRange = p.radius * 30;
-        p.separationWeight = 2;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 2;
-        float pos[3] = {at.x, at.y, at.z};
-        int idx = crowd_->addAgent(pos, &p);
-        if (idx >= 0) SetPath(idx, goal);
-    }
-    // Plans at once and writes the corridor, as the crowd's queue is too slow.
-    void SetPath(int idx, const Vec3& goal) {
-        dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
-        const float ext[3] = {2, 4, 2};
-        float g[3] = {goal.x, goal.y, goal.z}, gp[3];
-        dtPolyRef goalRef = 0;
-        query_->findNearestPoly(g, ext, &filter_, &goalRef, gp);
-        dtPolyRef start = ag->corridor.getFirstPoly();
-        int n = 0;
-        query_->findPath(start, goalRef, ag->npos, gp, &filter_, path_, &n, 256);
-        if (n == 0) return;
-        ag->corridor.setCorridor(gp, path_, n);
-        ag->targetRef = path_[n - 1];
-        dtVcopy(ag->targetPos, gp);
-        ag->targetState = DT_CROWDAGENT_TARGET_VALID;
-        ag->targetReplan = false;
-        ag->partial = path_[n - 1] != goalRef;
-    }
-    void Update(float dt) { crowd_->update(dt, nullptr); }
-    float speed(int idx) {
-        const float* v = crowd_->getAgent(idx)->vel;
-        return std::sqrt(v[0] * v[0] + v[2] * v[2]);
-    }
-    Vec3 position(int idx) {
-        const float* p = crowd_->getAgent(idx)->npos;
-        return {p[0], p[1], p[2]};
-    }
-
-private:
-    dtCrowd* crowd_;
-    dtNavMeshQuery* query_;
-    dtQueryFilter filter_;
-    dtPolyRef path_[256];
-};
+// The same agents on a bare dtCrowd (bench/bare_crowd.h).
+using bench::BareCrowd;
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) {
