@@ -100,18 +100,11 @@ double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void UseBuiltInTuning() {
-    for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
-        if (row.intValue) *row.intValue = int(row.builtInDefault);
-        if (row.floatValue) *row.floatValue = row.builtInDefault;
-    }
-}
-
 // Level 1 loaded and playing, with walls and village that do not fall.
 std::unique_ptr<Engine> LoadSiege() {
     RegisterClassWideState();
     auto engine = std::make_unique<Engine>();
-    UseBuiltInTuning();
+    RemoteConfigDownloader::UseBuiltInValues();
     Random::InitState(1);
     RegisterGameScenes(engine->scenes());
     engine->scenes().LoadScene("Level 1");

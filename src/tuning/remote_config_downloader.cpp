@@ -107,6 +107,13 @@ std::span<const RCD::TuningValue> RemoteConfigDownloader::Table() {
     return kTable;
 }
 
+void RemoteConfigDownloader::UseBuiltInValues() {
+    for (const TuningValue& row : kTable) {
+        if (row.intValue) *row.intValue = int(row.builtInDefault);
+        if (row.floatValue) *row.floatValue = row.builtInDefault;
+    }
+}
+
 void RemoteConfigDownloader::LoadValues() {
     Services::remoteConfig().FetchConfigs(UserAttributes{}, AppAttributes{});
 }

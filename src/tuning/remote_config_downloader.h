@@ -69,6 +69,9 @@ public:
 
     // Starts a fetch with empty user and app attribute records.
     static void LoadValues();
+    // Fills the table with the built-in values at once, as a player who never
+    // reached the service has them (tests, benchmarks).
+    static void UseBuiltInValues();
     // The service's completion report: fills the whole table and, after a
     // failed or pending fetch, schedules a retry.
     void LoadValues(const ConfigResponse& response);

@@ -29,16 +29,8 @@ protected:
 
     GameController* controller = nullptr;
 
-    // The tuning table as a player without a network gets it.
-    static void UseBuiltInTuning() {
-        for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
-            if (row.intValue) *row.intValue = int(row.builtInDefault);
-            if (row.floatValue) *row.floatValue = row.builtInDefault;
-        }
-    }
-
     void LoadLevel(const std::string& scene = "Level 1", unsigned seed = 7) {
-        UseBuiltInTuning();
+        RemoteConfigDownloader::UseBuiltInValues();
         Random::InitState(seed);
         RegisterGameScenes(engine->scenes());
         ASSERT_TRUE(engine->scenes().LoadScene(scene));
