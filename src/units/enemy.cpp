@@ -156,7 +156,10 @@ void Enemy::CalculateState(bool checkIfIsStuck) {
 }
 
 bool Enemy::IsStuck() {
-    if (state == ATTACKING && IsCurrentTargetValid()) return false;
+    // At its target it stands still on purpose: attacking, or about to (an
+    // enemy that walked up to a target and stopped before this re-plan would
+    // otherwise be taken for stuck at every re-plan and never strike).
+    if (IsCurrentTargetValid() && (state == ATTACKING || DistanceFromTargeIsOK())) return false;
     if (glm::distance(transform().position(), lastUpdatePosistion) >= kStuckDistance) return false;
     if (GameController::isTutorial) return true;
     if (IsCurrentTargetValid() && currentTarget->tipo == NavMeshTarget::SCARECROW) {

@@ -34,15 +34,30 @@ Vec3 TargetAreas::GetRandomDestination() const {
     return {x, here.y, z};
 }
 
+bool TargetAreas::Holds(const Collider& body) const {
+    if (!_col) return false;
+    const Aabb mine = _col->worldShape().bounds();
+    const Aabb theirs = body.worldShape().bounds();
+    return mine.min.x <= theirs.max.x && theirs.min.x <= mine.max.x && mine.min.z <= theirs.max.z &&
+           theirs.min.z <= mine.max.z;
+}
+
 void TargetAreas::OnTriggerEnter(Collider& other) {
     if (other.gameObject()->layer() != layers::kEnemies) return;
     Enemy* enemy = other.GetComponent<Enemy>();
     if (!enemy) return;
-    if (nextArea) {
-        enemy->targetArea = nextArea;
-        enemy->targetAreaPositon = nextArea->GetRandomDestination();
+    // An enemy that already stands in the next area (two areas touch, and it
+    // entered that one first) gets no entry from it again: it is passed on as
+    // if it had entered, instead of walking to a point of an area it is in.
+    const TargetAreas* area = this;
+    for (int hops = 0; area->nextArea && area->nextArea->Holds(other) && hops < kMaxHops; ++hops)
+        area = area->nextArea.get();
+    if (area->nextArea) {
+        enemy->targetArea = area->nextArea;
+        enemy->targetAreaPositon = area->nextArea->GetRandomDestination();
         enemy->isRetarded = true;
     } else {
+        if (nextArea) enemy->isRetarded = true;  // it passed this area on the way
         enemy->targetArea = Ref<TargetAreas>();
     }
     enemy->CalculateState(false);

@@ -17,12 +17,18 @@ public:
     // Destinations keep clear of the area's edges by these margins.
     static constexpr float kMinSideMargin = 2;
     static constexpr float kMaxSideMargin = 1;
+    // How many touching areas an entry may pass an enemy through at once
+    // (the chain could loop in a damaged map).
+    static constexpr int kMaxHops = 8;
 
     Ref<TargetAreas> nextArea;  // none on the last area
     NavMeshPath path;           // from the fork that leads here
     float distance = 0;         // that path's length as last measured
 
     Vec3 GetRandomDestination() const;
+    // The body's bounds overlap this area's (seen from above; a turned area
+    // counts with its bounding box).
+    bool Holds(const Collider& body) const;
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

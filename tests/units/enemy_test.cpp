@@ -196,6 +196,27 @@ TEST_F(EnemyTest, AnEnemyThatStandsStillGivesUpItsTargetAndPicksAnother) {
     EXPECT_TRUE(enemy->currentTarget) << "a new target is chosen at once";
 }
 
+TEST_F(EnemyTest, AnEnemyThatStoppedAtItsTargetStrikesInsteadOfGivingItUp) {
+    Enemy* enemy = SpawnEnemy(kAtTheWall);
+    enemy->isRetarded = true;
+    enemy->currentTarget.reset();
+    enemy->CalculateState(false);  // a wall section
+    ASSERT_TRUE(enemy->currentTarget);
+    NavMeshTarget* wall = enemy->currentTarget.get();
+    enemy->agent->Warp(wall->position());
+    Step(3);  // the area in front of the wall re-plans it there: it strikes
+    ASSERT_EQ(enemy->state, BasicAI::ATTACKING);
+    // Standing at its section idle (a blow was parried, say), it has not
+    // moved since that re-plan: it is where it wants to be, not stuck.
+    enemy->StopAttacking();
+    enemy->SetCurrentTarget(wall);
+    LogCapture log;
+    StepSeconds(2.5f);
+    EXPECT_EQ(enemy->state, BasicAI::ATTACKING);
+    EXPECT_EQ(enemy->currentTarget.get(), wall);
+    EXPECT_FALSE(log.Contains("Está parado"));
+}
+
 TEST_F(EnemyTest, EnemiesWalkWithABobAndStandStillAtGameOver) {
     Enemy* enemy = SpawnEnemy(kOnTheNorthRoad);
     enemy->SetCurrentDestination(kAtTheWall);

@@ -174,6 +174,18 @@ TEST_F(TargetAreasTest, EnemyWalkingInIsSentToTheNextAreaAndFreedByTheLast) {
     EXPECT_TRUE(enemy->isRetarded) << "once passed an area, it keeps preferring walls";
 }
 
+TEST_F(TargetAreasTest, AnEnemyAlreadyInTheNextAreaIsPassedOnAtOnce) {
+    LoadField();
+    // Two touching areas: an enemy at the seam can enter the second first.
+    AddLinkedAreas({Area("First", {8, 0, 10}, "Last"), Area("Last", {14, 0, 10})});
+    Enemy* enemy = MakeEnemy({14, 1, 10});
+    Step(2);
+    ASSERT_FALSE(enemy->targetArea);
+    Walk(enemy->gameObject(), {11.2f, 1, 10});  // now it touches the first as well
+    EXPECT_FALSE(enemy->targetArea) << "not sent to walk into the area it stands in";
+    EXPECT_TRUE(enemy->isRetarded);
+}
+
 TEST_F(TargetAreasTest, OnlyEnemiesOnTheEnemyLayerAreRouted) {
     struct Case {
         const char* name;
