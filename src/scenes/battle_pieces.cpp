@@ -201,7 +201,11 @@ void AddGameComponents(GameObject& root, const ObjectTemplate& source) {
         case TemplateKind::Crater:
             root.AddComponent<Crate>();
             break;
-        default:
+        case TemplateKind::Projectile:
+            // TODO(defenders): the arrow, bolt and stone-projectile components
+            // come with the troops that shoot them.
+            break;
+        case TemplateKind::Effect:
             break;
     }
 }
@@ -245,10 +249,11 @@ PoolingSystem* BuildPool(Transform* parent) {
     pool->objectToPool_ParticlesGroundExplosion =
         ShippedPrefab("ground_explosion", AddGameComponents);
     pool->objectToPool_ParticlesDeath = ShippedPrefab("death_puff", AddGameComponents);
-    // TODO(pooling): arrows, rocks, cannon balls and bombs get templates with
-    // their troops; until then none is pre-made.
-    pool->amountToPool_Arrow = pool->amountToPool_Airstrike = 0;
-    pool->amountToPool_CannonBall = pool->amountToPool_Bombs = 0;
+    pool->objectToPool_Arrow = ShippedPrefab("arrow", AddGameComponents);
+    pool->objectToPool_BallistaArrow = ShippedPrefab("ballista_arrow", AddGameComponents);
+    pool->objectToPool_AirstrikeRock = ShippedPrefab("airstrike_rock", AddGameComponents);
+    pool->objectToPool_CannonBall = ShippedPrefab("cannon_ball", AddGameComponents);
+    pool->objectToPool_Bombs = ShippedPrefab("bomb", AddGameComponents);
     return pool;
 }
 

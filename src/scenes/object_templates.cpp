@@ -76,6 +76,7 @@ const std::vector<KindRules>& Kinds() {
         {TemplateKind::Stone, "stone", {"obstacle", "life"}, true, false},
         {TemplateKind::Effect, "effect", {"particles"}, false, false},
         {TemplateKind::Crater, "crater", {}, false, false},
+        {TemplateKind::Projectile, "projectile", {"collider", "rigidbody"}, false, true},
     };
     return kinds;
 }

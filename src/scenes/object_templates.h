@@ -25,9 +25,10 @@ class GameObject;
 
 // What the object is in the game; it decides which fields the file must or
 // may not have, and which of the game's components the scene attaches.
-enum class TemplateKind { Enemy, Hero, Scarecrow, Spikes, Stone, Effect, Crater };
+enum class TemplateKind { Enemy, Hero, Scarecrow, Spikes, Stone, Effect, Crater, Projectile };
 
-// "enemy", "hero", "scarecrow", "spikes", "stone", "effect", "crater": as the files write it.
+// "enemy", "hero", "scarecrow", "spikes", "stone", "effect", "crater",
+// "projectile": as the files write it.
 const char* TemplateKindName(TemplateKind kind);
 
 struct ColliderTemplate {
@@ -103,8 +104,9 @@ inline constexpr std::size_t kMaxTemplateParts = 64;
 
 // The templates the game ships, by file name (data/templates/<name>.template.json).
 inline constexpr const char* kShippedTemplates[] = {
-    "enemy_1", "enemy_2",         "scarecrow",        "spikes",     "stone",
-    "hero",    "small_explosion", "ground_explosion", "death_puff", "crater",
+    "enemy_1", "enemy_2",         "scarecrow",        "spikes",      "stone",
+    "hero",    "small_explosion", "ground_explosion", "death_puff",  "crater",
+    "arrow",   "ballista_arrow",  "airstrike_rock",   "cannon_ball", "bomb",
 };
 
 // The template data folder of the build (<data>/templates) and a file in it.

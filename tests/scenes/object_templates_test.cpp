@@ -202,7 +202,7 @@ TEST_F(TemplateFiles, DamagedTemplatesAreRefusedWithFileSectionAndProblem) {
          "Ground, Wall, Arrow, Stone, BuildLocation, SpecialBuildLocation)"},
         {"unknown kind", R"("kind": "enemy")", R"("kind": "goblin")",
          "t.template.json: unknown kind \"goblin\" (the kinds are enemy, hero, scarecrow, "
-         "spikes, stone, effect, crater)"},
+         "spikes, stone, effect, crater, projectile)"},
         {"unknown animator", R"("animator": "walker")", R"("animator": "walker2")",
          "t.template.json: unknown animator \"walker2\" (there is no "
          "{anim}/walker2.animation.json)"},
@@ -319,6 +319,11 @@ const Shipped kShipped[] = {
     {"ground_explosion", TemplateKind::Effect, "Untagged", 0},
     {"death_puff", TemplateKind::Effect, "Untagged", 0},
     {"crater", TemplateKind::Crater, "Untagged", 0},
+    {"arrow", TemplateKind::Projectile, tags::kArrow, 0},
+    {"ballista_arrow", TemplateKind::Projectile, tags::kArrow, 0},
+    {"airstrike_rock", TemplateKind::Projectile, "Untagged", 0},
+    {"cannon_ball", TemplateKind::Projectile, "Untagged", 0},
+    {"bomb", TemplateKind::Projectile, "Untagged", 0},
 };
 
 TEST(ShippedTemplates, EveryShippedFileLoadsAsItsKind) {

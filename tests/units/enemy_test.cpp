@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "support/level_battle_fixture.h"
 #include "units/nav_mesh_path_checker.h"
