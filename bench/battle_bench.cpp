@@ -299,9 +299,9 @@ void BM_BattleFrame(benchmark::State& state) {
     std::uint64_t allocations = 0;
     int frames = 0;
     for (auto _ : state) {
-        Blows(enemies);
         const std::uint64_t before = bench::g_heapAllocations.load();
         auto t0 = Clock::now();
+        Blows(enemies);  // the blows land within the frame, as arrows' do
         engine->RunFrames(1, kFrame);
         const double frame = Since(t0);
         allocations += bench::g_heapAllocations.load() - before;

@@ -9,6 +9,10 @@
 #include "platform/engine/time.h"
 
 namespace ww {
+
+thread_local std::vector<Ref<Component>> Animator::spareReceivers_;
+thread_local std::vector<Animator::Handler> Animator::spareHandlers_;
+
 namespace {
 
 // A frame may pass a short loop many times; past this many loop wraps or
@@ -294,10 +298,10 @@ bool Animator::Fire(const AnimationClip& clip, const AnimationEvent& event) {
     const std::shared_ptr<const AnimatorController> keep = bound_;
 
     // Gathered first: a handler may add or remove components and handlers.
-    // The lists borrow the animator's spare buffers (an event fires every
-    // blow of every enemy; its frames must not allocate) and give them back
-    // at the end; a nested event on this animator finds them lent and uses
-    // fresh ones.
+    // The lists borrow spare buffers shared by every animator (an event fires
+    // at every blow of every enemy; its frames must not allocate) and give
+    // them back at the end; an event fired from inside a handler finds them
+    // lent and uses fresh ones.
     std::vector<Ref<Component>> receivers = std::exchange(spareReceivers_, {});
     std::vector<Handler> handlers = std::exchange(spareHandlers_, {});
     receivers.clear();
@@ -307,19 +311,16 @@ bool Animator::Fire(const AnimationClip& clip, const AnimationEvent& event) {
     for (const Handler& h : handlers_)
         if (h.method == event.method) handlers.push_back(h);
     struct GiveBack {
-        Ref<Animator> self;
         std::vector<Ref<Component>>& receivers;
         std::vector<Handler>& handlers;
         ~GiveBack() {
-            Animator* a = self.get();
-            if (!a) return;
             handlers.clear();
-            if (a->spareReceivers_.capacity() < receivers.capacity())
-                a->spareReceivers_ = std::move(receivers);
-            if (a->spareHandlers_.capacity() < handlers.capacity())
-                a->spareHandlers_ = std::move(handlers);
+            if (spareReceivers_.capacity() < receivers.capacity())
+                spareReceivers_ = std::move(receivers);
+            if (spareHandlers_.capacity() < handlers.capacity())
+                spareHandlers_ = std::move(handlers);
         }
-    } giveBack{self, receivers, handlers};
+    } giveBack{receivers, handlers};
 
     bool handled = false;
     for (const Ref<Component>& ref : receivers) {

@@ -188,9 +188,9 @@ private:
     mutable std::set<std::string> triggers_;
     mutable bool warnedNoController_ = false;
     std::vector<Handler> handlers_;
-    // Buffers Fire lends itself, kept to spare the heap.
-    std::vector<Ref<Component>> spareReceivers_;
-    std::vector<Handler> spareHandlers_;
+    // Buffers Fire lends itself, shared by every animator, to spare the heap.
+    static thread_local std::vector<Ref<Component>> spareReceivers_;
+    static thread_local std::vector<Handler> spareHandlers_;
 };
 
 // What the loader refuses as more than any model needs.

@@ -90,6 +90,7 @@ Engine::~Engine() {
     for (auto& o : objects_) all.push_back(o.get());
     DestroyObjectsNow(all);
     tasks_.clear();
+    spareTasks_.clear();
     // Systems go after the objects (components detach from them) in reverse order.
     systemsByType_.clear();
     systemsSerial_ = NextSystemsSerial();
@@ -197,7 +198,14 @@ RoutineHandle Engine::StartRoutine(Component* host, Routine routine) {
         return {};
     }
     host->startedRoutine_ = true;
-    auto task = std::make_unique<Task>();
+    std::unique_ptr<Task> task;
+    if (spareTasks_.empty()) {
+        task = std::make_unique<Task>();
+    } else {
+        task = std::move(spareTasks_.back());
+        spareTasks_.pop_back();
+        *task = Task{};
+    }
     task->handle = RoutineHandle{++nextRoutineId_};
     task->host = host->id();
     task->root = std::move(routine);
@@ -231,7 +239,16 @@ void Engine::ResumeRoutines(bool endOfFrame) {
         if (t.dead) continue;  // the predicate itself may have stopped it
         ResumeTask(t);
     }
-    std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) { return t->dead && !t->running; });
+    // Ended tasks are kept for the next routines: starting one (a blink on
+    // every blow) then needs no allocation.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->dead && !tasks_[i]->running)
+            spareTasks_.push_back(std::move(tasks_[i]));
+        else if (kept++ != i)
+            tasks_[kept - 1] = std::move(tasks_[i]);
+    }
+    tasks_.resize(kept);
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
