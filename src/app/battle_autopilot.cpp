@@ -1,18 +1,38 @@
 #include "app/battle_autopilot.h"
 
+#include <string>
+
 #include "battle/game_controller.h"
 #include "battle/village_lifes_controller.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/input/input_system.h"
+#include "platform/input/pointer_events.h"
+#include "platform/input/scripted_input.h"
+#include "platform/ui/popup.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_flow.h"
+#include "platform/ui/widgets.h"
 
 namespace ww::app {
 
 namespace {
 
+// The continue offer's button that declines it.
+constexpr int kDeclineButton = 1;
+
 const UIFlow* BattleFlow() {
     GameController* controller = GameController::instance;
     return controller ? controller->playingUI.get() : nullptr;
+}
+
+// Presses the widget at the start of the next frame, as the player's input
+// would: the press is recorded with the run and replays from its journal.
+bool Press(const GameObject& widget) {
+    InputSystem* input = InputSystem::Find();
+    if (!input) return false;
+    input->Script().AtNextFrame().ActivateWidget(PointerEvents::ObjectPath(widget));
+    return true;
 }
 
 }  // namespace
@@ -21,13 +41,20 @@ void BattleAutopilot::AfterFrame() {
     const UIFlow* flow = BattleFlow();
     if (!flow) return;
     if (!started_ && flow->currentNode() == "Pre battle") {
-        started_ = UI::Click("Start battle");
-        if (started_) Log::Info("autopilot: battle started");
+        if (Button* start = UI::Find<Button>("Start battle");
+            start && Press(*start->gameObject())) {
+            started_ = true;
+            Log::Info("autopilot: battle started");
+        }
     }
     VillageLifesController* lives = VillageLifesController::instance;
-    if (lives && lives->continuePopup) {
-        Log::Info("autopilot: continue declined");
-        lives->GoToRealGameOver();
+    Popup* offer = lives ? lives->continuePopup.get() : nullptr;
+    if (offer && !declined_) {
+        if (Button* decline = offer->button(kDeclineButton);
+            decline && Press(*decline->gameObject())) {
+            declined_ = true;
+            Log::Info("autopilot: continue declined");
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 // Plays a battle to its end without a player (`--until-end`): leaves the
 // pre-battle panel by its start button, declines the continue offer, and
 // says when the battle's screen flow has reached its victory or defeat
-// screen. It acts through the same buttons a player presses, so the battle
-// it plays is the one a player who does nothing else would see.
+// screen. It presses the same buttons a player presses, through the input
+// system (a recording of the run holds the presses), so the battle it plays
+// is the one a player who does nothing else would see.
 namespace ww::app {
 
 class BattleAutopilot {
@@ -15,6 +16,7 @@ public:
 
 private:
     bool started_ = false;
+    bool declined_ = false;
 };
 
 }  // namespace ww::app

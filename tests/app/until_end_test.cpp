@@ -1,7 +1,9 @@
 // A whole battle played headless to its end: Level 1 with no defenders is
 // lost, and the same seed plays the same battle.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -46,6 +48,21 @@ TEST(UntilEnd, Level1WithoutDefendersIsLostAtTheGateAndReplaysTheSame) {
         nlohmann::json again = Report(RunProgram(UntilEnd(seed)));
         EXPECT_EQ(WithoutWallTime(first).dump(), WithoutWallTime(again).dump());
     }
+}
+
+// The autopilot presses through the player's input: a recording of the run
+// holds the presses and replays the same battle without the autopilot.
+TEST(UntilEnd, ARecordedRunReplaysFromItsJournalAlone) {
+    const std::string journal = (std::filesystem::temp_directory_path() /
+                                 ("ww-until-end-" + std::to_string(getpid()) + ".txt"))
+                                    .string();
+    nlohmann::json played = Report(RunProgram(UntilEnd(4) + " --record " + journal));
+    const std::string frames = std::to_string(played["frames"].get<long long>());
+    nlohmann::json replayed =
+        Report(RunProgram("--headless --report json --frames " + frames + " --replay " + journal));
+    std::filesystem::remove(journal);
+    EXPECT_EQ(replayed["outcome"], "defeat");
+    EXPECT_EQ(WithoutWallTime(played).dump(), WithoutWallTime(replayed).dump());
 }
 
 TEST(UntilEnd, StopsAtTheFrameLimit) {
