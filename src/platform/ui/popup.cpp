@@ -149,7 +149,10 @@ void PopupManager::BuildContent(Popup& popup, GameObject* panel, const PopupTemp
     for (int i = 0; i < shape.images; ++i) {
         GameObject* object = CreateLaidOut("Image " + std::to_string(i), panel, &layout);
         PlaceInBand(*layout, images, i, shape.images, false);
-        popup.images_.push_back(object->AddComponent<Image>());
+        // A picture the caller does not set shows nothing (not a white box).
+        Image* picture = object->AddComponent<Image>();
+        picture->color = Color::clear();
+        popup.images_.push_back(picture);
     }
     for (int i = 0; i < shape.buttons; ++i) {
         GameObject* object = CreateLaidOut("Button " + std::to_string(i), panel, &layout);

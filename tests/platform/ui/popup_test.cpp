@@ -31,6 +31,9 @@ TEST_F(PopupTest, EachTemplateHasItsTextsPicturesAndButtons) {
         EXPECT_EQ(popup->buttonCount(), c.buttons);
         EXPECT_FALSE(popup->isVisible());  // the caller fills it first
         EXPECT_FALSE(popup->gameObject()->activeSelf());
+        for (int i = 0; i < popup->imageCount(); ++i)
+            EXPECT_EQ(popup->image(i)->color, Color::clear())
+                << "a picture left unset shows nothing";
     }
 }
 
