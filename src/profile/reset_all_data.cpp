@@ -1,6 +1,7 @@
 #include "profile/reset_all_data.h"
 
 #include "common/scene_names.h"
+#include "economy/upgrades/upgrade_controller.h"
 #include "levels/level_progression.h"
 #include "platform/services/ads.h"
 #include "platform/services/key_value_store.h"
@@ -17,10 +18,9 @@ void ResetLevelRecords() {
 
 // Every upgrade back to not bought. Their keys are already gone with the
 // store; what is left is the upgrades' state in memory.
-// TODO(economy): call site for the upgrades, to be filled when the upgrade
-// controller lands:
-//   if (UpgradeController::instance) UpgradeController::instance->ResetUpgrades();
-void ResetUpgrades() {}
+void ResetUpgrades() {
+    if (UpgradeController::instance) UpgradeController::instance->ResetUpgrades();
+}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "building/buy_location.h"
 #include "building/get_point_cick.h"
 #include "economy/game_currency.h"
+#include "economy/upgrades/upgrade_controller.h"
 #include "levels/camera_positions.h"
 #include "levels/level_progression.h"
 #include "levels/level_screen_ui.h"
@@ -72,6 +73,7 @@ void ClearInstances() {
     PosBattlePopup::instance = nullptr;
     UserData::instance = nullptr;
     RemoteConfigDownloader::instance = nullptr;
+    UpgradeController::instance = nullptr;
 }
 
 // What lives for the whole run: balances, the tuning table, what a battle

@@ -1,5 +1,6 @@
 #include "scenes/keepers.h"
 
+#include "economy/upgrades/upgrade_controller.h"
 #include "platform/engine/game_object.h"
 #include "profile/language_manager.h"
 #include "profile/user_data.h"
@@ -11,6 +12,7 @@ void BuildKeepers() {
     GameObject::Create("Remote config")->AddComponent<RemoteConfigDownloader>();
     GameObject::Create("Language")->AddComponent<LanguageManager>();
     GameObject::Create("User data")->AddComponent<UserData>();
+    GameObject::Create("Upgrades")->AddComponent<UpgradeController>();
 }
 
 }  // namespace ww

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/game_currency.h"
+#include "economy/upgrades/upgrade_shop.h"
 #include "levels/level_info.h"
 #include "levels/level_progression.h"
 #include "levels/pos_battle_popup.h"
@@ -93,6 +94,7 @@ void BuildLevelList(const std::vector<std::shared_ptr<LevelInfo>>& levels) {
         entry->level = levels[i];
         entry->scene = scene;
     }
+    BuildUpgradeShop(canvas);
 }
 
 }  // namespace

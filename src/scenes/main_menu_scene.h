@@ -1,6 +1,7 @@
 #pragma once
 // The start scene, "Main menu": the run-wide keepers (tuning table, text,
-// statistics, level progression) and the level list.
+// statistics, upgrades, level progression), the level list and the upgrade
+// shop.
 namespace ww {
 
 void BuildMainMenuScene();
