@@ -30,10 +30,10 @@ void Translate(Button* button, const std::string& key) {
 
 PriceDisplay* BuildPrice(const std::string& name, GameObject* row) {
     GameObject* object = UI::CreateWidgetObject(name, row);
-    object->GetComponent<RectLayout>()->Place({0.75f, 0.5f}, {160, 50});
+    object->GetComponent<RectLayout>()->Place({0.75f, 0.5f}, {150, 50});
     auto* display = object->AddComponent<PriceDisplay>();
-    display->currencyImage = Widget<Image>(name + " icon", object, {0, 0.5f}, {40, 40}, {20, 0});
-    display->costText = Widget<Text>(name + " text", object, {0.6f, 0.5f}, {110, 50}, {});
+    display->currencyImage = Widget<Image>(name + " icon", object, {0.15f, 0.5f}, {40, 40}, {});
+    display->costText = Widget<Text>(name + " text", object, {0.65f, 0.5f}, {90, 50}, {});
     return display;
 }
 
@@ -45,12 +45,14 @@ void BuildEntry(Kind kind, GameObject* panel, int index) {
     auto* entry = row->AddComponent<UpgradeUI>();
     entry->upgradeKind = kind;
     entry->spriteRef = Widget<Image>(name + " icon", row, {0.05f, 0.5f}, {90, 90}, {});
-    entry->nameTxt = Widget<Text>(name + " name", row, {0.3f, 0.75f}, {360, 50}, {});
-    entry->descriptionTxt = Widget<Text>(name + " description", row, {0.3f, 0.3f}, {360, 70}, {});
-    entry->upgradeTotalValue = Widget<Text>(name + " bonus", row, {0.55f, 0.5f}, {120, 50}, {});
+    // Name over description, then the bonus, the price and the button, in
+    // columns that do not overlap (anchors run from the row's top left).
+    entry->nameTxt = Widget<Text>(name + " name", row, {0.32f, 0.08f}, {360, 40}, {});
+    entry->descriptionTxt = Widget<Text>(name + " description", row, {0.32f, 0.62f}, {360, 90}, {});
+    entry->upgradeTotalValue = Widget<Text>(name + " bonus", row, {0.6f, 0.5f}, {100, 50}, {});
     entry->priceDisplay = BuildPrice(name + " price", row);
     Button* buy = UI::CreateButton(name + " buy", row, "");
-    buy->GetComponent<RectLayout>()->Place({0.93f, 0.5f}, {120, 70});
+    buy->GetComponent<RectLayout>()->Place({0.91f, 0.5f}, {150, 70});
     Translate(buy, "upgrade");
     Ref<UpgradeUI> target(entry);
     buy->onClick.AddListener([target] {
@@ -75,9 +77,10 @@ std::string UpgradeEntryName(Kind kind) {
 void BuildUpgradeShop(GameObject* canvas) {
     GameObject* panel = UI::CreateWidgetObject("Upgrade shop", canvas);
     panel->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, {960, 600});
+    panel->AddComponent<Image>()->sprite = "panel";  // covers the menu behind it
     for (int i = 0; i < 3; ++i) BuildEntry(kKinds[i], panel, i);
     Button* close = UI::CreateButton("Upgrade shop close", panel, "X");
-    close->GetComponent<RectLayout>()->Place({0.97f, 0.95f}, {60, 60});
+    close->GetComponent<RectLayout>()->Place({0.97f, 0.05f}, {60, 60});
     Ref<GameObject> shop(panel);
     close->onClick.AddListener([shop] {
         if (shop) shop->SetActive(false);
