@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "economy/currency_names.h"
 #include "platform/data/json_reader.h"
 #include "scenes/level_data.h"
 
@@ -61,21 +62,11 @@ MapBox ReadBox(const json& j, const std::string& where) {
     return box;
 }
 
-int CurrencyFromName(Object& o, const std::string& name) {
-    static const std::map<std::string, int> kinds = {{"COINS", PriceData::COINS},
-                                                     {"DIAMONTS", PriceData::DIAMONTS},
-                                                     {"AIRSTRIKES", PriceData::AIRSTRIKES},
-                                                     {"LIFES", PriceData::LIFES}};
-    auto it = kinds.find(name);
-    if (it == kinds.end())
-        o.Fail("unknown currency " + Quoted(name) + " (COINS, DIAMONTS, AIRSTRIKES or LIFES)");
-    return it->second;
-}
-
 PriceData ReadPrice(const json& j, const std::string& where) {
     Object o(j, where);
     PriceData price;
-    price.currency = CurrencyFromName(o, o.String("currency"));
+    // The level data's currency numbers are the wallet's.
+    price.currency = int(ReadCurrencyName(o, o.String("currency")));
     price.amount = o.Int("amount");
     o.Finish();
     return price;

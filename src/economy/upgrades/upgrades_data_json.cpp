@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "economy/currency_names.h"
 #include "economy/upgrades/upgrades_data.h"
 
 #ifndef WALLWATCH_DATA_DIR
@@ -19,22 +20,10 @@ using jsondata::Quoted;
 
 constexpr int kFormatVersion = 1;
 
-GameCurrency::CURRENCY CurrencyFromName(Object& o, const std::string& name) {
-    static const std::map<std::string, GameCurrency::CURRENCY> kinds = {
-        {"COINS", GameCurrency::COINS},
-        {"DIAMONTS", GameCurrency::DIAMONTS},
-        {"AIRSTRIKES", GameCurrency::AIRSTRIKES},
-        {"LIFES", GameCurrency::LIFES}};
-    auto it = kinds.find(name);
-    if (it == kinds.end())
-        o.Fail("unknown currency " + Quoted(name) + " (COINS, DIAMONTS, AIRSTRIKES or LIFES)");
-    return it->second;
-}
-
 Price ReadPrice(Object& parent, const char* key) {
     Object o = parent.Child(key);
     Price price;
-    price.currency = CurrencyFromName(o, o.String("currency"));
+    price.currency = ReadCurrencyName(o, o.String("currency"));
     price.cost = o.Int("cost");
     if (price.cost <= 0 || price.cost % 5 != 0)
         o.Fail("field \"cost\" must be a positive multiple of 5");
