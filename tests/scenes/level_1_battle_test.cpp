@@ -15,35 +15,20 @@
 #include "platform/services/services.h"
 #include "scenes/game_scenes.h"
 #include "scenes/level_data.h"
-#include "support/engine_fixture.h"
+#include "support/level_battle_fixture.h"
 #include "units/nav_mesh_path_checker.h"
 
 namespace ww {
 namespace {
 
-class Level1Battle : public test::EngineTest {
+class Level1Battle : public test::LevelBattleTest {
 protected:
-    void SetUp() override {
-        Random::InitState(7);
-        RegisterGameScenes(engine->scenes());
-        ASSERT_TRUE(engine->scenes().LoadScene("Level 1"));
-        ASSERT_EQ(engine->scenes().activeSceneName(), "Level 1");
-        Step(5);  // starts run, the wall carves, the first road check lands
-    }
-    void TearDown() override {
-        test::EngineTest::TearDown();
-        Services::ResetToDefaults();
-    }
-    static WallCollider* Section(const std::string& id) {
-        GameObject* object = GameObject::Find("Wall " + id);
-        return object ? object->GetComponent<WallCollider>() : nullptr;
-    }
-    static void LetTheBattleRun() { GameController::instance->state = GameController::PLAYING; }
+    void SetUp() override { LoadLevel(); }  // the wall carves, the first road check lands
 };
 
 TEST_F(Level1Battle, TheRoadOpensTwoFramesAfterASectionBreaksAndClosesAfterTheRepair) {
     EXPECT_FALSE(NavMeshPathChecker::freeWayToVillage());
-    LetTheBattleRun();
+    PlayWithoutWaves();
     WallCollider* middle = Section("wall_3");
     ASSERT_NE(middle, nullptr);
     EXPECT_TRUE(middle->ReciveDamage(middle->maxLife));
@@ -72,7 +57,7 @@ TEST_F(Level1Battle, AGoalOnTheMeshCountsWithAPartialPathOneOffItNeedsAFullOne) 
         NavMeshPathChecker::CanReachDestination(besideTheNorthRoad));  // from the checker's start
     EXPECT_FALSE(NavMeshPathChecker::CanReachDestination({500, 0, 500}));  // too far from the mesh
 
-    LetTheBattleRun();
+    PlayWithoutWaves();
     Section("wall_1")->ReciveDamage(1000);
     Step();
     EXPECT_TRUE(NavMeshPathChecker::CanReachDestination(start, besideTheVillageRoad));

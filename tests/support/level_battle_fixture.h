@@ -8,6 +8,7 @@
 
 #include "battle/game_controller.h"
 #include "battle/village_lifes_controller.h"
+#include "battle/wall_collider.h"
 #include "economy/game_currency.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
@@ -49,6 +50,12 @@ protected:
 
     // Plays without the spawner: the tests start the enemies themselves.
     void PlayWithoutWaves() { controller->state = GameController::PLAYING; }
+
+    // The wall section of the level's map with this id ("wall_3"), or none.
+    static WallCollider* Section(const std::string& id) {
+        GameObject* object = GameObject::Find("Wall " + id);
+        return object ? object->GetComponent<WallCollider>() : nullptr;
+    }
 
     // A pooled enemy of the first kind started at `at`, as the spawner starts one.
     Enemy* SpawnEnemy(const Vec3& at) {

@@ -34,9 +34,6 @@ protected:
         PlayWithoutWaves();
     }
 
-    static WallCollider* Section(const std::string& id) {
-        return GameObject::Find("Wall " + id)->GetComponent<WallCollider>();
-    }
     static bool InBattle(Enemy* enemy) {
         const auto& list = GC::instance->enemiesAI;
         return std::find(list.begin(), list.end(), enemy) != list.end();
