@@ -40,11 +40,12 @@ void NavMeshTarget::RemoveFromList() {
     auto& targets = NavMeshTargetsController::targets;
     // Entries of targets destroyed without leaving go too (a scarecrow's
     // among them stays counted: the count may be high, never low).
-    const auto removed =
-        std::erase_if(targets, [this](const Ref<NavMeshTarget>& t) { return t.get() == this; });
-    std::erase_if(targets, [](const Ref<NavMeshTarget>& t) { return !t; });
-    if (tipo == SCARECROW && removed > 0)
-        NavMeshTargetsController::scarecrowsListed -= int(removed);
+    int mine = 0;
+    std::erase_if(targets, [this, &mine](const Ref<NavMeshTarget>& t) {
+        if (t.get() == this) ++mine;
+        return !t || t.get() == this;
+    });
+    if (tipo == SCARECROW) NavMeshTargetsController::scarecrowsListed -= mine;
 }
 
 void NavMeshTarget::Start() {

@@ -9,8 +9,18 @@ namespace {
 LogCapture* g_capture = nullptr;
 LogLevel g_minimum = LogLevel::Info;
 
+// A printed line's start, "[info 12.50s #750] ", on the stack.
+struct Prefix {
+    char text[64];
+    Prefix(LogLevel level, double gameTime, int frame);
+};
+
 constexpr LogLevel kLevels[] = {LogLevel::Debug, LogLevel::Info, LogLevel::Warning,
                                 LogLevel::Error};
+Prefix::Prefix(LogLevel level, double gameTime, int frame) {
+    std::snprintf(text, sizeof text, "[%s %.2fs #%d] ", LogLevelName(level), gameTime, frame);
+}
+
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -41,15 +51,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (level < g_minimum) return;
     // Printed straight from the text, without building the line: a battle may
     // write many lines a second and its frames must not allocate for them.
-    std::fprintf(stderr, "[%s %.2fs #%d] %.*s\n", LogLevelName(level), Time::time, Time::frameCount,
-                 int(text.size()), text.data());
+    Prefix prefix(level, Time::time, Time::frameCount);
+    std::fprintf(stderr, "%s%.*s\n", prefix.text, int(text.size()), text.data());
 }
 
 std::string Log::Format(const LogLine& line) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "[%s %.2fs #%d] ", LogLevelName(line.level), line.gameTime,
-                  line.frame);
-    return prefix + line.text;
+    return Prefix(line.level, line.gameTime, line.frame).text + line.text;
 }
 
 void Log::SetMinimumLevel(LogLevel level) {
