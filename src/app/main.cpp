@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "airstrike/triangule.h"
+#include "app/balance.h"
 #include "app/battle_autopilot.h"
+#include "app/battle_bot.h"
 #include "app/options.h"
 #include "app/run_report.h"
 #include "common/physics_layers.h"
@@ -164,6 +166,7 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::Ru
     const bool paced = frames < 0;
     if (paced) ww::Log::Info("playing headless in real time until SIGINT (Ctrl-C) or SIGTERM");
     ww::app::BattleAutopilot autopilot;
+    ww::app::BattleBot bot;
     auto due = Clock::now();
     while (!engine.quitRequested() && !StopSignalled() &&
            (frames < 0 || run.digest.frames() < frames)) {
@@ -177,7 +180,8 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::Ru
             if (StopSignalled()) break;
         }
         float stepped = StepAndFold(engine, kFixedFrame, run);
-        if (options.untilEnd) autopilot.AfterFrame();
+        if (options.untilEnd || options.autoplay) autopilot.AfterFrame();
+        if (options.autoplay) bot.AfterFrame();
         due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(stepped));
     }
     LogStopSignal();
@@ -270,6 +274,17 @@ int main(int argc, char** argv) {
     }
 
     ww::Log::SetMinimumLevel(options.logLevel);
+    if (options.balance) {
+        // The children are this very program, whatever name it was started by.
+        std::error_code error;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) {
+            std::fprintf(stderr, "wallwatch: --balance cannot find its own program: %s\n",
+                         error.message().c_str());
+            return 1;
+        }
+        return ww::app::RunBalance(self.string(), options.balanceLevels, options.balanceSeeds);
+    }
     ww::app::RunSettings settings;
     if (!ww::app::ResolveRunSettings(options, settings)) return 2;
     InstallStopSignals();

@@ -11,6 +11,24 @@ bool ParseNumber(const std::string& text, T& out, T minimum) {
     return ec == std::errc() && end == text.data() + text.size() && out >= minimum;
 }
 
+// "3" or "1-12": the levels from the first to the last, both included.
+bool ParseLevelRange(const std::string& text, std::vector<int>& levels) {
+    std::size_t dash = text.find('-');
+    int first = 0, last = 0;
+    if (dash == std::string::npos) {
+        if (!ParseNumber(text, first, 1)) return false;
+        last = first;
+    } else if (!ParseNumber(text.substr(0, dash), first, 1) ||
+               !ParseNumber(text.substr(dash + 1), last, first)) {
+        return false;
+    }
+    constexpr int kMostLevels = 1000;  // a typo such as 1-10000 is not a plan
+    if (last - first >= kMostLevels) return false;
+    levels.clear();
+    for (int level = first; level <= last; ++level) levels.push_back(level);
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -28,6 +46,14 @@ std::string UsageText() {
            "                     fixed steps, as fast as the machine allows)\n"
            "  --max-frames M     with --until-end, stop after M frames at the latest\n"
            "                     (default: one hour of game time)\n"
+           "  --autoplay         let the bot play the battle of --level: it taps build\n"
+           "                     locations, buys, upgrades and sells troops, places ground\n"
+           "                     troops, calls air strikes and the next wave early\n"
+           "  --balance          play --levels with the bot --seeds times each (seeds 1..K,\n"
+           "                     in parallel child processes with fresh saves) and print a\n"
+           "                     table per level: win rate, stars, lives, waves held, time\n"
+           "  --levels A-B       the levels of --balance (default 1)\n"
+           "  --seeds K          battles per level of --balance (default 10)\n"
            "  --seed S           seed the game's randomness (same seed, same battle)\n"
            "  --data-dir DIR     keep the save file in DIR\n"
            "                     (default: $XDG_DATA_HOME/wallwatch or ~/.local/share/wallwatch)\n"
@@ -43,6 +69,7 @@ std::string UsageText() {
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     Options o;
+    bool levelsGiven = false, seedsGiven = false;
     auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -67,6 +94,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             const std::string* v = value("--max-frames");
             if (!v || !ParseNumber(*v, o.maxFrames, std::int64_t(1)))
                 return fail("--max-frames needs a whole number of frames (1 or more)");
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--balance") {
+            o.balance = true;
+        } else if (a == "--levels") {
+            const std::string* v = value("--levels");
+            if (!v || !ParseLevelRange(*v, o.balanceLevels))
+                return fail("--levels needs a level or a range such as 1-5");
+            levelsGiven = true;
+        } else if (a == "--seeds") {
+            const std::string* v = value("--seeds");
+            if (!v || !ParseNumber(*v, o.balanceSeeds, 1))
+                return fail("--seeds needs a number of battles (1 or more)");
+            seedsGiven = true;
         } else if (a == "--level") {
             const std::string* v = value("--level");
             if (!v || !ParseNumber(*v, o.level, 0))
@@ -99,6 +140,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.untilEnd && o.level < 1) return fail("--until-end needs --level N (a battle)");
     if (o.maxFrames > 0 && !o.untilEnd) return fail("--max-frames goes with --until-end");
+    if (o.autoplay && o.level < 1) return fail("--autoplay needs --level N (a battle)");
+    if ((levelsGiven || seedsGiven) && !o.balance)
+        return fail(std::string(levelsGiven ? "--levels" : "--seeds") + " goes with --balance");
     return {o, {}};
 }
 

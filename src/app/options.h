@@ -20,6 +20,13 @@ struct Options {
     // maxFrames frames (0: one hour of game time).
     bool untilEnd = false;
     std::int64_t maxFrames = 0;
+    // The bot plays the battle of --level through the player's own buttons
+    // and taps (battle_bot.h).
+    bool autoplay = false;
+    // --balance: plays --levels with the bot --seeds times each (balance.h).
+    bool balance = false;
+    std::vector<int> balanceLevels{1};
+    int balanceSeeds = 10;
     std::uint32_t seed = 0;
     bool seedGiven = false;
     int level = -1;                      // start in "Level N" instead of the main menu

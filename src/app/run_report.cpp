@@ -1,5 +1,6 @@
 #include "app/run_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,20 @@ void RunTracker::SampleBattle() {
     if (VillageLifesController* lives = VillageLifesController::instance)
         battle_.livesLeft = lives->currentLifes;
     battle_.coins = GameCurrency::totalCoins;
+    battle_.coinsEarned = BattleStats::coinsEarned;
+    battle_.coinsSpent = BattleStats::coinsSpent;
+    battle_.airStrikesUsed = BattleStats::airstrikesUsed;
+    battle_.stars = BattleStats::victoryStars;
+    battle_.diamondsCredited = BattleStats::endScreenDiamonds;
+    // Copied only when it changed: the report samples every frame.
+    if (battle_.troops.size() != BattleStats::troops.size() ||
+        !std::equal(battle_.troops.begin(), battle_.troops.end(), BattleStats::troops.begin(),
+                    [](const auto& a, const auto& b) {
+                        return a.first == b.first && a.second.bought == b.second.bought &&
+                               a.second.upgraded == b.second.upgraded &&
+                               a.second.sold == b.second.sold;
+                    }))
+        battle_.troops = BattleStats::troops;
 }
 
 void RunTracker::Finish(Engine& engine, bool json) {
@@ -96,7 +111,17 @@ void RunTracker::Finish(Engine& engine, bool json) {
         {"enemies_at_gate", battle_.enemiesAtGate},
         {"lives_left", battle_.livesLeft},
         {"coins", battle_.coins},
+        {"coins_earned", battle_.coinsEarned},
+        {"coins_spent", battle_.coinsSpent},
+        {"air_strikes_used", battle_.airStrikesUsed},
+        {"stars", battle_.stars},
+        {"diamonds_credited", battle_.diamondsCredited},
     };
+    nlohmann::ordered_json troops = nlohmann::ordered_json::object();
+    for (const auto& [kind, counts] : battle_.troops)
+        troops[kind] = {
+            {"bought", counts.bought}, {"upgraded", counts.upgraded}, {"sold", counts.sold}};
+    report["troops"] = troops;
     std::printf("%s\n", report.dump().c_str());
 }
 

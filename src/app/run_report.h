@@ -7,18 +7,23 @@
 //   {"level":1,"seed":7,"frames":600,"game_seconds":10.0,"wall_seconds":0.4,
 //    "digest":"3f2a...","outcome":"unfinished","waves_started":0,
 //    "enemies_spawned":0,"enemies_killed":0,"enemies_at_gate":0,
-//    "lives_left":10,"coins":300}
+//    "lives_left":10,"coins":300,"coins_earned":0,"coins_spent":0,
+//    "air_strikes_used":0,"stars":0,"diamonds_credited":0,
+//    "troops":{"archer":{"bought":2,"upgraded":1,"sold":0}}}
 //
 // level is -1 for a run that started in the main menu; outcome is
 // "victory", "defeat" or "unfinished" (no battle ended). The battle figures
-// are those of the last battle scene played (all 0 when none was).
+// are those of the last battle scene played (all 0 when none was); troops
+// lists the kinds the player bought, upgraded or sold, by name.
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 
 #include "app/options.h"
 #include "battle/battle_digest.h"
+#include "battle/battle_stats.h"
 #include "platform/input/input_journal.h"
 
 namespace ww {
@@ -67,6 +72,8 @@ private:
     struct BattleFigures {
         int wavesStarted = 0, enemiesSpawned = 0, enemiesKilled = 0, enemiesAtGate = 0;
         int livesLeft = 0, coins = 0;
+        int coinsEarned = 0, coinsSpent = 0, airStrikesUsed = 0, stars = 0, diamondsCredited = 0;
+        std::map<std::string, BattleStats::TroopCounts> troops;
     };
 
     RunSettings settings_;

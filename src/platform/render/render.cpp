@@ -41,4 +41,16 @@ Ray Camera::ScreenPointToRay(Vec2 screenPoint) const {
     return ray;
 }
 
+bool Camera::WorldToScreenPoint(const Vec3& world, Vec2& screenPoint) const {
+    float width = float(std::max(Screen::width, 1));
+    float height = float(std::max(Screen::height, 1));
+    const Transform& t = transform();
+    Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+    if (local.z <= 1e-6f) return false;
+    float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    Vec2 ndc{local.x / (local.z * tanHalf * (width / height)), local.y / (local.z * tanHalf)};
+    screenPoint = {(ndc.x + 1) * 0.5f * width, (ndc.y + 1) * 0.5f * height};
+    return true;
+}
+
 }  // namespace ww

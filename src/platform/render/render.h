@@ -108,6 +108,10 @@ public:
     // right, y up, z forward); the picture spans fieldOfView vertically and
     // the screen's aspect horizontally, as the window draws it.
     Ray ScreenPointToRay(Vec2 screenPoint) const;
+    // The screen point (pixels, origin bottom-left) a world point is seen
+    // at, its inverse; false for a point behind the camera or on its plane.
+    // The point may lie off the screen.
+    bool WorldToScreenPoint(const Vec3& world, Vec2& screenPoint) const;
 };
 
 class Light : public Component {

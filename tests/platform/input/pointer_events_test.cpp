@@ -97,6 +97,24 @@ TEST_F(PointerTest, RaysTurnWithTheCamera) {
                 0, 1e-5f);
 }
 
+TEST_F(PointerTest, AWorldPointIsSeenWhereItsRayLeavesTheScreen) {
+    Camera* camera = MakeCamera({1, 2, 3}, AngleAxis(30, kUp) * AngleAxis(20, kRight), 60);
+    Screen::width = 320;
+    Screen::height = 200;
+    for (Vec2 point : {Vec2{160, 100}, Vec2{0, 0}, Vec2{320, 200}, Vec2{40, 170}}) {
+        SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
+        Ray ray = camera->ScreenPointToRay(point);
+        Vec2 seen{-1, -1};
+        ASSERT_TRUE(camera->WorldToScreenPoint(ray.origin + ray.direction * 25.0f, seen));
+        EXPECT_NEAR(seen.x, point.x, 1e-2f);
+        EXPECT_NEAR(seen.y, point.y, 1e-2f);
+    }
+    Vec2 unused;
+    EXPECT_FALSE(
+        camera->WorldToScreenPoint(Vec3(1, 2, 3) - camera->transform().forward() * 5.0f, unused))
+        << "a point behind the camera has no place on the screen";
+}
+
 TEST_F(PointerTest, ATapOnABoxCallsOnPointerDownOnEveryComponentOfIt) {
     MakeCamera({0, 0, 0}, Quat{1, 0, 0, 0});
     GameObject* box = MakeBox({0, 0, 10});

@@ -1,0 +1,453 @@
+#include "app/battle_bot.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "airstrike/air_strike_controller.h"
+#include "battle/battle_stats.h"
+#include "battle/game_controller.h"
+#include "battle/wall_collider.h"
+#include "building/buy_ground_troop_button.h"
+#include "building/buy_location.h"
+#include "building/buy_ui_choose_archer_button.h"
+#include "defenders/character_info.h"
+#include "defenders/stationary_troop.h"
+#include "economy/game_currency.h"
+#include "economy/price_display.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/transform.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/input/pointer_events.h"
+#include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui_flow.h"
+#include "platform/ui/ui_view.h"
+#include "platform/ui/widgets.h"
+#include "units/enemy.h"
+#include "waves/spawner.h"
+
+namespace ww::app {
+namespace {
+
+constexpr int kThinkFrames = 30;  // a decision twice a second of 60 frames
+constexpr const char* kBuildButton = "Battle UI/Game/Build";
+constexpr const char* kAirstrikeButton = "Battle UI/Game/Airstrike";
+constexpr const char* kFastWaveButton = "Battle UI/Game/Fast wave/Fast wave button";
+constexpr const char* kMenuBuy = "Battle UI/Troop menu/Buy";
+constexpr const char* kMenuUpgrade = "Battle UI/Troop menu/Upgrade panel/Upgrade";
+constexpr const char* kMenuOpenSell = "Battle UI/Troop menu/Char info/Open sell menu";
+constexpr const char* kMenuSell = "Battle UI/Troop menu/Sell menu/Sell";
+constexpr const char* kMenuReturn = "Battle UI/Troop menu/Return";
+constexpr const char* kPlaceGround = "Battle UI/Place ground/Place";
+constexpr const char* kCancelGround = "Battle UI/Place ground/Cancel";
+// Enemies attacking before an air strike is worth its rocks.
+constexpr int kStrikeWhenAttacking = 4;
+// Coins kept back when dropping a ground troop, for the troops of the plan.
+constexpr int kGroundTroopReserve = 60;
+// How far in front of the wall (towards the enemies) a ground troop goes.
+constexpr float kGroundTroopAhead = 6;
+
+GameController* Battle() {
+    return GameController::instance;
+}
+
+bool Playing() {
+    return Battle() && Battle()->state == GameController::PLAYING;
+}
+
+int Coins() {
+    return GameCurrency::totalCoins;
+}
+
+bool CanPay(const Price& price) {
+    if (price.currency == GameCurrency::COINS) return Coins() >= price.cost;
+    if (price.currency == GameCurrency::DIAMONTS) return GameCurrency::totalDiamonts >= price.cost;
+    return false;
+}
+
+std::string PathOf(const Component& component) {
+    return PointerEvents::ObjectPath(*component.gameObject());
+}
+
+bool WidgetShown(const std::string& path) {
+    GameObject* object = PointerEvents::FindByPath(path);
+    return object && object->activeInHierarchy();
+}
+
+bool TroopMenuShown() {
+    return Battle() && Battle()->playingUI &&
+           Battle()->playingUI->currentNode() == BuyLocation::kChoiceNode;
+}
+
+// Where the main camera shows a world point, if on the screen.
+bool OnScreen(const Vec3& world, Vec2& screen) {
+    Camera* camera = Camera::main();
+    if (!camera || !camera->WorldToScreenPoint(world, screen)) return false;
+    return screen.x >= 1 && screen.y >= 1 && screen.x < float(Screen::width) - 1 &&
+           screen.y < float(Screen::height) - 1;
+}
+
+Vec3 CentreOf(const Collider* collider, const Transform& fallback) {
+    if (!collider) return fallback.position();
+    Aabb box = collider->bounds();
+    return (box.min + box.max) * 0.5f;
+}
+
+std::vector<BuyLocation*> Locations() {
+    return FindObjectsOfType<BuyLocation>();
+}
+
+// The normal troops' cards in menu order (the bot does not buy special ones).
+std::vector<BuyUIChooseArcherButton*> NormalCards() {
+    std::vector<BuyUIChooseArcherButton*> cards;
+    for (BuyUIChooseArcherButton* card : FindObjectsOfType<BuyUIChooseArcherButton>(true)) {
+        if (!card->character) continue;
+        if (PathOf(*card).find("/Normal troops/") != std::string::npos) cards.push_back(card);
+    }
+    return cards;
+}
+
+Price CardPrice(const BuyUIChooseArcherButton& card) {
+    if (card.priceDisplay && card.priceDisplay->currentPrice)
+        return *card.priceDisplay->currentPrice;
+    return Price(GameCurrency::COINS, std::numeric_limits<int>::max());
+}
+
+// The point enemies walk towards: the wall sections' middle.
+Vec3 WallMiddle() {
+    std::vector<WallCollider*> walls = FindObjectsOfType<WallCollider>();
+    Vec3 sum{0, 0, 0};
+    for (WallCollider* wall : walls) sum += wall->transform().position();
+    return walls.empty() ? sum : sum / float(walls.size());
+}
+
+// Build locations from the one nearest the wall's middle outwards, normal ones only.
+std::vector<BuyLocation*> LocationsByNearness() {
+    std::vector<BuyLocation*> locations;
+    for (BuyLocation* location : Locations())
+        if (!location->isSpecial) locations.push_back(location);
+    Vec3 middle = WallMiddle();
+    std::sort(locations.begin(), locations.end(), [&](BuyLocation* a, BuyLocation* b) {
+        return glm::distance(a->transform().position(), middle) <
+               glm::distance(b->transform().position(), middle);
+    });
+    return locations;
+}
+
+int EnemiesAttacking() {
+    int attacking = 0;
+    if (!Battle()) return 0;
+    for (Enemy* enemy : Battle()->enemiesAI)
+        if (enemy->state == BasicAI::ATTACKING) ++attacking;
+    return attacking;
+}
+
+}  // namespace
+
+// ---- the loop
+
+void BattleBot::AfterFrame() {
+    if (!Battle()) {
+        steps_.clear();
+        return;
+    }
+    if (!steps_.empty()) {
+        Step& step = steps_.front();
+        Result result = step.run();
+        if (result == Result::Next) {
+            steps_.pop_front();
+            if (steps_.empty() && !recovering_) ++done_;
+            if (steps_.empty()) recovering_ = false;
+        } else if (result == Result::Fail || --step.framesLeft <= 0) {
+            Abandon(step.what);
+        }
+        return;
+    }
+    if (--thinkIn_ > 0) return;
+    thinkIn_ = kThinkFrames;
+    if (Playing()) Think();
+}
+
+void BattleBot::Think() {
+    TryRepair() || TryAirstrike() || TryBuy() || TryUpgrade() || TrySellForBetter() ||
+        TryGroundTroop() || TryFastWave();
+}
+
+void BattleBot::Abandon(const std::string& why) {
+    Log::Info("autoplay: gave up on " + why);
+    ++abandoned_;
+    steps_.clear();
+    // A way back that fails too is not retried: the next decision starts
+    // from whatever the screen then shows.
+    if (recovering_) {
+        recovering_ = false;
+        return;
+    }
+    recovering_ = true;
+    // Back out of whatever is open, so the battle goes on.
+    if (Battle() && Battle()->substate == GameController::BUILDING_CHOOSING_GROUND_TROOP)
+        Press(kCancelGround);
+    if (TroopMenuShown()) Press(kMenuReturn);
+    if (Battle() && Battle()->state == GameController::BUILDING) LeaveBuildMode();
+}
+
+// ---- decisions
+
+bool BattleBot::TryRepair() {
+    for (WallCollider* wall : FindObjectsOfType<WallCollider>()) {
+        if (!wall->isBroken() || !wall->canRepair || !CanPay(wall->repairPrice)) continue;
+        Repair(wall);
+        return true;
+    }
+    return false;
+}
+
+bool BattleBot::TryAirstrike() {
+    if (AirStrikeController::totalAirstrikes <= 0 || EnemiesAttacking() < kStrikeWhenAttacking)
+        return false;
+    if (!WidgetShown(kAirstrikeButton)) return false;
+    Press(kAirstrikeButton);
+    return true;
+}
+
+bool BattleBot::TryBuy() {
+    std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
+    if (cards.empty()) return false;
+    const BuyUIChooseArcherButton* card = cards[std::size_t(nextCard_) % cards.size()];
+    if (!CanPay(CardPrice(*card))) return false;
+    for (BuyLocation* location : LocationsByNearness()) {
+        if (location->hasBrought()) continue;
+        Vec2 screen;
+        if (!OnScreen(CentreOf(location->buyCollider.get(), location->transform()), screen))
+            continue;
+        BuyAt(location, card);
+        ++nextCard_;
+        return true;
+    }
+    return false;
+}
+
+bool BattleBot::TryUpgrade() {
+    BuyLocation* cheapest = nullptr;
+    for (BuyLocation* location : Locations()) {
+        if (!location->hasFutureUpgrades_Commom() || !CanPay(location->GetUpgradePrice())) continue;
+        if (!cheapest || location->GetUpgradePrice().cost < cheapest->GetUpgradePrice().cost)
+            cheapest = location;
+    }
+    if (!cheapest) return false;
+    UpgradeAt(cheapest);
+    return true;
+}
+
+bool BattleBot::TrySellForBetter() {
+    std::vector<BuyLocation*> locations = LocationsByNearness();
+    if (locations.empty() || std::any_of(locations.begin(), locations.end(),
+                                         [](BuyLocation* l) { return !l->hasBrought(); }))
+        return false;
+    std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
+    const BuyUIChooseArcherButton* dearest = nullptr;
+    for (const BuyUIChooseArcherButton* card : cards)
+        if (!dearest || CardPrice(*card).cost > CardPrice(*dearest).cost) dearest = card;
+    if (!dearest) return false;
+    for (BuyLocation* location : locations) {
+        if (location->troopLevel() != 0 || location->archerInfo == dearest->character) continue;
+        Price refund = location->GetSellPrice();
+        if (refund.currency != GameCurrency::COINS ||
+            Coins() + refund.cost < CardPrice(*dearest).cost + kGroundTroopReserve)
+            continue;
+        SellAt(location);
+        BuyAt(location, dearest);
+        return true;
+    }
+    return false;
+}
+
+bool BattleBot::TryGroundTroop() {
+    if (BattleStats::wavesStarted == groundTroopWave_ || BattleStats::wavesStarted < 2)
+        return false;
+    BuyGroundTroopButton* cheapest = nullptr;
+    for (BuyGroundTroopButton* button : FindObjectsOfType<BuyGroundTroopButton>(true)) {
+        if (!button->character || button->IsSoldOut()) continue;
+        Price price = button->GetPrice();
+        if (price.currency != GameCurrency::COINS || Coins() < price.cost + kGroundTroopReserve)
+            continue;
+        if (!cheapest || price.cost < cheapest->GetPrice().cost) cheapest = button;
+    }
+    if (!cheapest) return false;
+    groundTroopWave_ = BattleStats::wavesStarted;
+    // In front of the wall's middle, on the side the enemies come from.
+    Vec3 middle = WallMiddle();
+    Vec3 ahead = middle;
+    if (Battle() && !Battle()->enemiesAI.empty()) {
+        Vec3 towards = Battle()->enemiesAI.front()->transform().position() - middle;
+        towards.y = 0;
+        if (glm::length(towards) > 0.01f) ahead += glm::normalize(towards) * kGroundTroopAhead;
+    }
+    ahead.y = 0;
+    PlaceGroundTroop(cheapest, ahead);
+    return true;
+}
+
+bool BattleBot::TryFastWave() {
+    if (!Battle() || !Battle()->enemiesAI.empty() || !WidgetShown(kFastWaveButton)) return false;
+    Press(kFastWaveButton);
+    return true;
+}
+
+// ---- operations
+
+void BattleBot::BuyAt(BuyLocation* location, const BuyUIChooseArcherButton* card) {
+    Ref<BuyLocation> where(location);
+    std::string cardPath = PathOf(*card);
+    OpenLocation(location);
+    Press(cardPath);
+    WaitFor("a preview on the location",
+            [where] { return where && where->IsSpawnedTroopActive(); });
+    Press(kMenuBuy);
+    WaitFor("the troop bought", [where] { return where && where->hasBrought(); });
+    ReturnFromMenu();
+    LeaveBuildMode();
+}
+
+void BattleBot::UpgradeAt(BuyLocation* location) {
+    Ref<BuyLocation> where(location);
+    int before = location->troopLevel();
+    OpenLocation(location);
+    Press(kMenuUpgrade);
+    WaitFor("the upgrade", [where, before] { return where && where->troopLevel() > before; });
+    ReturnFromMenu();
+    LeaveBuildMode();
+}
+
+void BattleBot::SellAt(BuyLocation* location) {
+    Ref<BuyLocation> where(location);
+    OpenLocation(location);
+    Press(kMenuOpenSell);
+    Press(kMenuSell);
+    WaitFor("the sale", [where] { return where && !where->hasBrought(); });
+    ReturnFromMenu();
+    LeaveBuildMode();
+}
+
+void BattleBot::Repair(WallCollider* wall) {
+    Ref<WallCollider> section(wall);
+    EnterBuildMode();
+    Then("a tap on the broken wall", [section] {
+        Vec2 screen;
+        if (!section ||
+            !OnScreen(CentreOf(section->triggerCollider.get(), section->transform()), screen))
+            return Result::Fail;
+        InputSystem::Get().Script().AtNextFrame().Tap(screen);
+        return Result::Next;
+    });
+    WaitFor("the wall repaired", [section] { return section && !section->isBroken(); });
+    LeaveBuildMode();
+}
+
+void BattleBot::PlaceGroundTroop(BuyGroundTroopButton* button, const Vec3& where) {
+    std::string path = PathOf(*button);
+    EnterBuildMode();
+    Press(path);
+    WaitFor("the ground placement", [] {
+        return Battle() && Battle()->substate == GameController::BUILDING_CHOOSING_GROUND_TROOP;
+    });
+    // The ghost follows the held pointer; hold it over the spot for a few
+    // frames, then let go and place.
+    Then("a press on the field", [where] {
+        Vec2 screen;
+        if (!OnScreen(where, screen)) return Result::Fail;
+        InputSystem::Get().Script().AtNextFrame().Press(screen).Wait(3).Release(screen);
+        return Result::Next;
+    });
+    int frames = 0;
+    Then(
+        "the ghost on its spot",
+        [frames]() mutable { return ++frames > 6 ? Result::Next : Result::Wait; }, 10);
+    Then("the place button", [] {
+        if (!WidgetShown(kPlaceGround)) return Result::Fail;
+        GameObject* object = PointerEvents::FindByPath(kPlaceGround);
+        Button* place = object ? object->GetComponent<Button>() : nullptr;
+        if (!place || !place->interactable) return Result::Fail;  // no valid spot there
+        InputSystem::Get().Script().AtNextFrame().ActivateWidget(kPlaceGround);
+        return Result::Next;
+    });
+    WaitFor("the troop placed", [] {
+        return Battle() && Battle()->substate != GameController::BUILDING_CHOOSING_GROUND_TROOP;
+    });
+    LeaveBuildMode();
+}
+
+// ---- steps
+
+void BattleBot::Then(std::string what, std::function<Result()> run, int timeoutFrames) {
+    steps_.push_back({std::move(what), std::move(run), timeoutFrames});
+}
+
+void BattleBot::Press(const std::string& path) {
+    Then("pressing " + path, [path] {
+        if (!WidgetShown(path)) return Result::Fail;
+        InputSystem::Get().Script().AtNextFrame().ActivateWidget(path);
+        return Result::Next;
+    });
+    // The press lands in the next frame; give the screen a frame to follow.
+    int frames = 0;
+    Then(
+        "after pressing " + path,
+        [frames]() mutable { return ++frames > 2 ? Result::Next : Result::Wait; }, 5);
+}
+
+void BattleBot::WaitFor(std::string what, std::function<bool()> condition, int timeoutFrames) {
+    Then(
+        std::move(what),
+        [condition = std::move(condition)] { return condition() ? Result::Next : Result::Wait; },
+        timeoutFrames);
+}
+
+void BattleBot::EnterBuildMode() {
+    Then("build mode", [] {
+        if (!Battle()) return Result::Fail;
+        if (Battle()->state == GameController::BUILDING) return Result::Next;
+        if (!WidgetShown(kBuildButton)) return Result::Fail;
+        InputSystem::Get().Script().AtNextFrame().ActivateWidget(kBuildButton);
+        return Result::Next;
+    });
+    WaitFor("the battle building",
+            [] { return Battle() && Battle()->state == GameController::BUILDING; });
+}
+
+void BattleBot::LeaveBuildMode() {
+    Then("leaving build mode", [] {
+        if (!Battle() || Battle()->state != GameController::BUILDING) return Result::Next;
+        if (!WidgetShown(kBuildButton)) return Result::Fail;
+        InputSystem::Get().Script().AtNextFrame().ActivateWidget(kBuildButton);
+        return Result::Next;
+    });
+    WaitFor("the battle playing",
+            [] { return !Battle() || Battle()->state != GameController::BUILDING; });
+}
+
+void BattleBot::OpenLocation(BuyLocation* location) {
+    Ref<BuyLocation> where(location);
+    EnterBuildMode();
+    Then("a tap on a build location", [where] {
+        Vec2 screen;
+        if (!where || !OnScreen(CentreOf(where->buyCollider.get(), where->transform()), screen))
+            return Result::Fail;
+        InputSystem::Get().Script().AtNextFrame().Tap(screen);
+        return Result::Next;
+    });
+    WaitFor("the troop menu of the location",
+            [where] { return TroopMenuShown() && BuyLocation::selected == where.get(); });
+}
+
+void BattleBot::ReturnFromMenu() {
+    Press(kMenuReturn);
+    WaitFor("the menu closed", [] { return !TroopMenuShown(); });
+}
+
+}  // namespace ww::app

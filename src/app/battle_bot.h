@@ -1,0 +1,95 @@
+#pragma once
+// The bot of `--autoplay`: plays a battle through the operations a player
+// has, and nothing else. Every act is input queued for the next frame — a
+// press of a widget by its path, or a tap at the screen point where the main
+// camera shows a build location or a broken wall section — so a recording of
+// the run replays it, and a rule the player must obey binds the bot too. What
+// it looks at to decide is what the screen shows: coins, prices on the
+// cards, the troops standing, the enemies on the field, the air strikes left,
+// the fast-wave bar.
+//
+// Its plan is simple and greedy. Twice a second of game time, while the
+// battle is playing and nothing else is under way, it does the first of:
+//   1. repair a broken wall section it can pay for;
+//   2. call an air strike when it has one and the wall is under attack by
+//      several enemies;
+//   3. buy the next troop of its plan (build locations nearest the wall
+//      first, the normal cards taken in turn) when it can pay for it;
+//   4. upgrade the cheapest upgradable troop it can pay for;
+//   5. once every location is built, sell the cheapest troop still at its
+//      first level to put a costlier kind in its place;
+//   6. drop a ground troop (the cheapest card) in front of the wall once a
+//      wave, when it can spare the coins;
+//   7. call the next wave early when the field is empty.
+// Each operation is a short run of steps (enter build mode, tap, press the
+// card, press buy, return, leave build mode); a step waits for what it
+// expects to see, and one that does not come in time abandons the operation
+// and backs out of the menus, so the bot never blocks the battle.
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/engine/math.h"
+
+namespace ww {
+class BuyLocation;
+class BuyGroundTroopButton;
+class BuyUIChooseArcherButton;
+class WallCollider;
+}  // namespace ww
+
+namespace ww::app {
+
+class BattleBot {
+public:
+    // Called after every frame, after the autopilot (which starts the battle
+    // and declines the continue).
+    void AfterFrame();
+
+    // What the bot did, for its log lines.
+    int operationsDone() const { return done_; }
+    int operationsAbandoned() const { return abandoned_; }
+
+private:
+    enum class Result { Wait, Next, Fail };
+    struct Step {
+        std::string what;  // for the log when it fails
+        std::function<Result()> run;
+        int framesLeft = 0;
+    };
+
+    void Think();
+    bool TryRepair();
+    bool TryAirstrike();
+    bool TryBuy();
+    bool TryUpgrade();
+    bool TrySellForBetter();
+    bool TryGroundTroop();
+    bool TryFastWave();
+
+    // Operations, as steps.
+    void BuyAt(BuyLocation* location, const BuyUIChooseArcherButton* card);
+    void UpgradeAt(BuyLocation* location);
+    void SellAt(BuyLocation* location);
+    void Repair(WallCollider* wall);
+    void PlaceGroundTroop(BuyGroundTroopButton* button, const Vec3& where);
+
+    // Step builders.
+    void Then(std::string what, std::function<Result()> run, int timeoutFrames = 30);
+    void Press(const std::string& path);
+    void WaitFor(std::string what, std::function<bool()> condition, int timeoutFrames = 30);
+    void EnterBuildMode();
+    void LeaveBuildMode();
+    void OpenLocation(BuyLocation* location);
+    void ReturnFromMenu();
+    void Abandon(const std::string& why);
+
+    std::deque<Step> steps_;
+    int thinkIn_ = 0;           // frames until the next decision
+    int groundTroopWave_ = -1;  // the wave the last ground troop was dropped in
+    int nextCard_ = 0;          // the normal card the next purchase takes
+    int done_ = 0, abandoned_ = 0;
+    bool recovering_ = false;  // the steps queued are the way back out of an abandoned one
+};
+
+}  // namespace ww::app
