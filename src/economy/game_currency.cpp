@@ -1,10 +1,12 @@
 #include "economy/game_currency.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "battle/battle_stats.h"
 #include "battle/game_controller.h"
 #include "economy/number_format.h"
 #include "economy/price.h"
@@ -127,6 +129,8 @@ void GameCurrency::OnApplicationQuit() {
 void GameCurrency::EarnCoins(int amount) {
     int previous = totalCoins;
     totalCoins = SaturatedAdd(totalCoins, amount);
+    BattleStats::coinsEarned =
+        SaturatedAdd(BattleStats::coinsEarned, std::max(0, totalCoins - previous));
     UpdateCurrenciesTexts(previous, COINS);
     checkPrices.Raise();
 }
@@ -169,6 +173,7 @@ bool GameCurrency::Buy(const Price& price) {
     } else if (price.currency == COINS) {
         oldValueCoins = totalCoins;
         totalCoins = SaturatedSubtract(totalCoins, price.cost);
+        BattleStats::coinsSpent = SaturatedAdd(BattleStats::coinsSpent, oldValueCoins - totalCoins);
         UpdateCurrenciesTexts(oldValueCoins, COINS);
     }
     checkPrices.Raise();
