@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/object.h"
 
 namespace ww {
 
@@ -15,9 +17,24 @@ public:
     static inline CameraPositions* instance = nullptr;
 
     int positionIndex = 0;
+    // Scene data: the viewpoints for placing ground troops.
+    std::vector<Ref<GameObject>> groundBuildingPositions;
+
+    // The placement the camera was last sent to by GoToPosition(placement, ...),
+    // and the pivot it was last hung under; the glide reads them once it comes.
+    Ref<GameObject> glideTarget;
+    Ref<GameObject> cameraParent;
 
     // TODO(camera): Makes `index` the current position (the glide to it is not built yet).
     void GoToPosition(int index);
+    // A tower's own viewpoint; `updateRotation` has no effect (every glide
+    // ends with the target's rotation).
+    // TODO(camera): only records the target until the glide exists.
+    void GoToPosition(GameObject* placement, bool updateRotation);
+    // Hangs the main camera under `parent` (a tower's pivot), keeping where it is.
+    void SetCamerParent(GameObject* parent);
+    // More than one ground viewpoint: the ground placement shows its camera buttons.
+    bool ShouldShowCamMenuOnGround() const { return groundBuildingPositions.size() > 1; }
 
     // TODO(camera): The battle's viewpoints; the glides come with the camera work.
     void GoToPlayingPosition() {}

@@ -44,13 +44,14 @@ protected:
 // ---- taps on a build location
 
 // The camera looks along +z at a build location 10 units ahead, whose tap
-// box is under the middle of the screen.
+// box (3 units up, on this level without towers) is under the middle of the
+// screen.
 class BuildLocationTapTest : public PointerBuildingTest {
 protected:
     BuyLocation* location = nullptr;
 
     void SetUpField() {
-        StartWithCamera({{0, 0.2f, 0}, Quat{1, 0, 0, 0}});
+        StartWithCamera({{0, 3, 0}, Quat{1, 0, 0, 0}});
         BuildLocationData data;
         data.id = "A";
         data.position = {0, 0, 10};
