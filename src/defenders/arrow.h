@@ -15,6 +15,8 @@
 namespace ww {
 
 class AudioSource;
+class BoxCollider;
+class Enemy;
 class Rigidbody;
 
 class Arrow : public Component {
@@ -28,15 +30,31 @@ public:
     Ref<AudioSource> hitSound;
     Ref<GameObject> tail;  // optional trail, shown only when asked for
 
-    void ReleaseArrow(bool showTail, float damage, float releaseVelocity,
-                      const Vec3& spawnPosition, const Vec3& targetPosition,
-                      float gravityModifier);
+    void ReleaseArrow(bool showTail, float damage, float releaseVelocity, const Vec3& spawnPosition,
+                      const Vec3& targetPosition, float gravityModifier);
     void InitializeArrow();
 
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(Collision& collision) override;
+
+private:
+    void StickInGround();
+    void StickInEnemy(Collision& collision);
+    // The box collider goes off once this physics step's contacts have been
+    // delivered, so that the enemy hit still hears of this arrow and takes
+    // its damage whichever of the two is told first.
+    void TurnColliderOffAfterThisStep() { colliderOffPending_ = true; }
+    void ApplyPendingColliderOff();
+    void TickLife();
+    // Out of the enemy it was stuck in: off its list and no longer carried.
+    void LeaveEnemy();
+
+    Ref<BoxCollider> box_;
+    Ref<Enemy> stuckIn_;  // the enemy carrying this arrow, if any
+    bool colliderOffPending_ = false;
+    float lifeCounter_ = 0;  // battle seconds since the release
 };
 
 }  // namespace ww

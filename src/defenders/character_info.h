@@ -12,20 +12,21 @@
 namespace ww {
 
 struct CharacterInfo {
+    std::string id;              // the kind, as the data names it ("archer", "scarecrow")
     std::string nameRef;         // text key of the troop's name
     std::string descriptionRef;  // text key of its description
     // Stands on a tower: the preview goes to the location's tower spot and the
     // tower mesh shows; otherwise the ground spot, tower hidden.
     bool needBase = true;
-    std::string sprite;      // card picture, by name
-    std::string iconSprite;  // small icon, by name
-    Price price;             // a ground troop's price before any increase
-    bool increasePrice = false;    // a ground troop's price rises with each purchase
-    float incresePriceAmount = 1;  // the factor of each rise
-    bool hasLimit = false;         // only limitCounter of them per battle
-    int limitCounter = 3;          // the per-battle limit when hasLimit (at least 3)
-    float yRotation = 90;          // degrees about up of a placed ground troop
-    Prefab baseCharacter;          // the troop itself
+    std::string sprite;              // card picture, by name
+    std::string iconSprite;          // small icon, by name
+    Price price;                     // a ground troop's price before any increase
+    bool increasePrice = false;      // a ground troop's price rises with each purchase
+    float incresePriceAmount = 1;    // the factor of each rise
+    bool hasLimit = false;           // only limitCounter of them per battle
+    int limitCounter = 3;            // the per-battle limit when hasLimit (at least 3)
+    float yRotation = 90;            // degrees about up of a placed ground troop
+    Prefab baseCharacter;            // the troop itself
     float minDistanceFromEnemy = 1;  // radius that must be free of enemies to place it
 
     std::string GetName() const;         // localised nameRef

@@ -47,9 +47,9 @@ public:
     std::vector<TroopLevel> troopLevels;
 
     // State.
-    float timeCounter = 0;  // reload left in timer units; <= 0: ready
-    bool showTail = false;  // arrows fired by this troop show their trail
-    int level = -1;         // index into troopLevels; -1 while not bought
+    float timeCounter = 0;            // reload left in timer units; <= 0: ready
+    bool showTail = false;            // arrows fired by this troop show their trail
+    int level = -1;                   // index into troopLevels; -1 while not bought
     BuyLocation* location = nullptr;  // set when bought
     Ref<Enemy> currentTarget;         // the enemy being shot at
 
@@ -114,6 +114,8 @@ protected:
     // not bought. Null for an empty table.
     const TroopLevel* CurrentLevel() const;
     const TroopLevel* NextLevel() const;
+    // Where the sight rays start: shotSpawnPos, or the troop itself without one.
+    Vec3 SightOrigin() const;
 
     Ref<Collider> _col;  // the troop's own collider
 };

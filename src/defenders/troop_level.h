@@ -17,11 +17,11 @@ class StationaryTroop;
 struct TroopLevel {
     std::vector<Ref<GameObject>> toActive;     // shown when this level is reached
     std::vector<Ref<GameObject>> toDesactive;  // hidden when this level is reached
-    float newTimerSpeed = 1;   // reload timer speed at this level, before upgrades
-    Price price;               // cost of reaching this level; also what selling pays back
-    float dammage = 1;         // base damage of one hit, before upgrades
-    float damageRadious = 0;   // base area radius (0: no area damage), before upgrades
-    float maxDistance = 20;    // range in world units
+    float newTimerSpeed = 1;                   // reload timer speed at this level, before upgrades
+    Price price;              // cost of reaching this level; also what selling pays back
+    float dammage = 1;        // base damage of one hit, before upgrades
+    float damageRadious = 0;  // base area radius (0: no area damage), before upgrades
+    float maxDistance = 20;   // range in world units
     bool showArrowTail = false;
 
     float GetDamage() const;         // dammage x the damage upgrade

@@ -7,6 +7,7 @@
 #include "battle/battle_stats.h"
 #include "battle/game_controller.h"
 #include "common/tags.h"
+#include "defenders/arrow.h"
 #include "economy/game_currency.h"
 #include "economy/number_format.h"
 #include "platform/engine/game_object.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/nav_mesh_path_checker.h"
@@ -266,6 +268,12 @@ void Enemy::Update() {
         m->transform().localScale.y = height / ySize;  // under the root's ySize
     else
         transform().localScale.y = height;
+}
+
+void Enemy::OnCollisionEnter(Collision& collision) {
+    GameObject* other = collision.gameObject;
+    if (!other || !other->CompareTag(tags::kArrow)) return;
+    if (const Arrow* arrow = other->GetComponent<Arrow>()) ReciveDamage(arrow->damage);
 }
 
 // ---- leaving the battle

@@ -79,9 +79,9 @@ public:
 
     bool OnAnimationEvent(const std::string& method, const std::string& argument) override;
 
-    // TODO(defenders): a collision with an object tagged "Arrow" deals the
-    // arrow's damage once arrows exist.
     void Update() override;
+    // An arrow (tagged "Arrow") that hits the enemy deals its damage.
+    void OnCollisionEnter(Collision& collision) override;
     void OnDestroy() override;
 
 private:

@@ -78,7 +78,7 @@ void TargetMesh::Createmesh() {
 
 void TargetMesh::SetMesh(StationaryTroop* t) {
     if (!t) return;
-    maxDistance = t->maxDistance;
+    maxDistance = t->maxDistance();
     drawTop = false;
     minDistance = 0;
     height = 5;

@@ -34,7 +34,8 @@ public:
 
     // The multipliers, 1 when there is no controller. Damage and radius
     // multiply a troop level's values, time multiplies its reload timer speed.
-    // TODO(troops): the stationary troops read these when they set up a level.
+    // The stationary troops' levels read them whenever they are asked for a
+    // value (TroopLevel::GetDamage, GetDamageRadious, GetTimerSpeed).
     static float DamageMultiplier();
     static float RadiousMultiplier();
     static float TimeMultiplier();

@@ -250,6 +250,12 @@ public:
     static std::vector<Collider*> OverlapSphere(
         const Vec3& center, float radius, int layerMask = AllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into `results`, cleared first, so that a caller keeping its
+    // buffer asks nothing of the heap once the buffer has grown. Returns the count.
+    static int OverlapSphereNonAlloc(
+        const Vec3& center, float radius, std::vector<Collider*>& results,
+        int layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool CheckSphere(const Vec3& center, float radius, int layerMask = AllLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
@@ -300,6 +306,8 @@ public:
                                        int layerMask, QueryTriggerInteraction triggers) const;
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask,
                                          QueryTriggerInteraction triggers) const;
+    void OverlapSphere(const Vec3& center, float radius, int layerMask,
+                       QueryTriggerInteraction triggers, std::vector<Collider*>& found) const;
 
     int stepCount() const { return stepCount_; }
     std::size_t colliderCount() const;

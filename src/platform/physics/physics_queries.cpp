@@ -188,7 +188,15 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
                                                    QueryTriggerInteraction triggers) const {
     std::vector<Collider*> found;
-    if (!(radius >= 0)) return found;
+    OverlapSphere(center, radius, layerMask, triggers, found);
+    return found;
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
+                                 QueryTriggerInteraction triggers,
+                                 std::vector<Collider*>& found) const {
+    found.clear();
+    if (!(radius >= 0)) return;
     const Filter accept{layerMask, HitsTriggers(*this, triggers)};
     const btDbvtVolume box = btDbvtVolume::FromCR(ToBt(center), radius);
     auto leaf = [&](const btDbvtNode* node) {
@@ -196,7 +204,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
         if (accept(*p) && OverlapsSphere(p->world, center, radius)) found.push_back(p->collider);
     };
     for (const btDbvt& tree : impl_->broadphase->m_sets) WalkBox(tree, box, leaf);
-    return found;
 }
 
 // ---------------------------------------------------------------- Physics (queries)
@@ -225,6 +232,15 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
                                               QueryTriggerInteraction triggers) {
     const PhysicsWorld* w = PhysicsWorld::Find();
     return w ? w->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
+}
+
+int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius,
+                                   std::vector<Collider*>& results, int layerMask,
+                                   QueryTriggerInteraction triggers) {
+    results.clear();
+    if (const PhysicsWorld* w = PhysicsWorld::Find())
+        w->OverlapSphere(center, radius, layerMask, triggers, results);
+    return int(results.size());
 }
 
 bool Physics::CheckSphere(const Vec3& center, float radius, int layerMask,
