@@ -4,8 +4,10 @@
 #include <string>
 
 #include "battle/game_controller.h"
+#include "battle/game_over_controller.h"
 #include "battle/village_lifes_controller.h"
 #include "economy/price_display.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/battle_pieces.h"
@@ -181,21 +183,102 @@ void BuildPauseScreen(UIView* view, GameController& controller) {
     });
 }
 
-void BuildEndScreen(UIView* view, GameController& controller, const std::string& title) {
+// ---- the end screens
+
+constexpr int kEndScreenStars = 3;
+constexpr Vec2 kStarSize{110, 110};
+constexpr float kStarSpacing = 140;
+constexpr float kStarClipSeconds = 0.6f;
+constexpr float kCountClipSeconds = 0.5f;
+
+struct EndScreenButtons {
+    Button* mainMenu = nullptr;
+    Button* restart = nullptr;
+};
+
+EndScreenButtons BuildEndScreen(UIView* view, GameController& controller,
+                                const std::string& title) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
     AddLabel(panel, "Title", title, {0.5f, 0}, {0, 70});
-    AddButton(panel, "Main menu", "Main menu", {0.5f, 1}, {-160, -80}, [owner] {
+    EndScreenButtons buttons;
+    buttons.mainMenu = AddButton(panel, "Main menu", "Main menu", {0.5f, 1}, {-160, -80}, [owner] {
         if (owner) owner->GoToMainMenu();
     });
-    AddButton(panel, "Restart", "Play again", {0.5f, 1}, {160, -80}, [owner] {
+    buttons.restart = AddButton(panel, "Restart", "Play again", {0.5f, 1}, {160, -80}, [owner] {
         if (owner) owner->RestartScene();
     });
+    return buttons;
+}
+
+// The counting loop and the star clips of the end screens.
+void BuildEndScreenSounds(GameObject* canvas, HudParts& parts) {
+    GameObject* holder = GameObject::Create("End screen sounds", &canvas->transform());
+    auto source = [holder](const std::string& name, float seconds) {
+        auto* sound = GameObject::Create(name, &holder->transform())->AddComponent<AudioSource>();
+        sound->clip = {name, seconds};
+        sound->outputAudioMixerGroup = AudioMixer::kSfxGroup;
+        return sound;
+    };
+    parts.coinsCountSound = source("Coins count", kCountClipSeconds);
+    parts.starSound = source("Star", kStarClipSeconds);
+}
+
+void BuildVictoryScreen(UIView* view, GameController& controller, HudParts& parts) {
+    const EndScreenButtons buttons = BuildEndScreen(view, controller, "Victory!");
+    parts.victoryMainMenu = buttons.mainMenu;
+    parts.victoryRestart = buttons.restart;
+    GameObject* panel = view->gameObject();
+    parts.victoryTime = AddLabel(panel, "Total time", "00:00", {0.5f, 0}, {0, 150});
+    parts.victoryDiamonds = AddLabel(panel, "Total diamonds", "+ 0", {0.5f, 0.5f}, {-150, 20});
+    parts.victoryCoins = AddLabel(panel, "Total coins", "0", {0.5f, 0.5f}, {150, 20});
+    for (int i = 0; i < kEndScreenStars; ++i) {
+        auto* star = UI::Create<Image>("Star " + std::to_string(i + 1), panel);
+        star->sprite = "star";
+        star->GetComponent<RectLayout>()->Place(
+            {0.5f, 0}, kStarSize, {(float(i) - (kEndScreenStars - 1) / 2.0f) * kStarSpacing, 240});
+        parts.victoryStars.push_back(star);
+    }
+    parts.doubleRewards = AddButton(panel, "Double rewards", "x2", {0.5f, 0.5f}, {0, 110}, [] {
+        if (auto* end = GameOverController::instance) end->Button_DoubleRewardsClick();
+    });
+    parts.doubleRewardsAttention =
+        UI::Create<UIView>("Double rewards attention", parts.doubleRewards->gameObject());
+    parts.doubleRewardsAttention->GetComponent<RectLayout>()->Stretch();
+}
+
+void BuildDefeatScreen(UIView* view, GameController& controller, HudParts& parts) {
+    const EndScreenButtons buttons = BuildEndScreen(view, controller, "The village has fallen");
+    parts.defeatMainMenu = buttons.mainMenu;
+    parts.defeatRestart = buttons.restart;
+    parts.defeatDiamonds =
+        AddLabel(view->gameObject(), "Total diamonds", "+ 0", {0.5f, 0.5f}, {0, 0});
+}
+
+// The battle end writes into the screens' widgets.
+void WireBattleEnd(GameController& controller, const HudParts& parts) {
+    auto* end = controller.GetComponent<GameOverController>();
+    if (!end) return;
+    end->text_totalTime = parts.victoryTime;
+    end->text_totalDiamonts = parts.victoryDiamonds;
+    end->text_totalCoins = parts.victoryCoins;
+    end->text_totalDiamonts_lost = parts.defeatDiamonds;
+    end->starsImges.assign(parts.victoryStars.begin(), parts.victoryStars.end());
+    end->button_doubleRewards = parts.doubleRewards;
+    end->doubleRewardsAttention = parts.doubleRewardsAttention;
+    end->mainMenu_GO_Button = parts.victoryMainMenu;
+    end->restart_GO_Button = parts.victoryRestart;
+    end->coinsRepeatSound = parts.coinsCountSound;
+    end->starSoundSource = parts.starSound;
+    end->starSounds.clear();
+    for (int i = 0; i < kEndScreenStars; ++i)
+        end->starSounds.push_back({"Star " + std::to_string(i + 1), kStarClipSeconds});
+    // The battle controller plays the victory jingle; the screen adds none.
 }
 
 }  // namespace
 
-HudParts BuildHud(GameController& controller) {
+HudParts BuildHud(GameController& controller, const TroopCards& cards) {
     BuildScope scope;
     HudParts parts;
     parts.canvas = UI::CreateCanvas("Battle UI", 10);
@@ -210,9 +293,11 @@ HudParts BuildHud(GameController& controller) {
     parts.pause = CreateScreen("Pause", parts.canvas, true);
     BuildPauseScreen(parts.pause, controller);
     parts.defeat = CreateScreen("Defeat", parts.canvas, true);
-    BuildEndScreen(parts.defeat, controller, "The village has fallen");
+    BuildDefeatScreen(parts.defeat, controller, parts);
     parts.victory = CreateScreen("Victory", parts.canvas, true);
-    BuildEndScreen(parts.victory, controller, "Victory!");
+    BuildVictoryScreen(parts.victory, controller, parts);
+    BuildEndScreenSounds(parts.canvas, parts);
+    WireBattleEnd(controller, parts);
 
     UIFlow* flow = parts.flow;
     flow->AddNode("Pre battle", parts.preBattle);
@@ -222,8 +307,7 @@ HudParts BuildHud(GameController& controller) {
     flow->AddNode("You won", parts.victory);
     // Screens that keep the HUD's place without a panel of their own yet.
     flow->AddNode("Airstrike", nullptr);
-    flow->AddNode("Build Place Archer", nullptr);
-    flow->AddNode("Build Place ground character", nullptr);
+    parts.buildMenu = BuildBuildMenuHud(controller, parts, cards);
     flow->startNode = "Pre battle";
     flow->animated = false;
     return parts;

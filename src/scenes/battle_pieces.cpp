@@ -18,6 +18,8 @@
 #include "building/get_point_cick.h"
 #include "common/physics_layers.h"
 #include "common/tags.h"
+#include "defenders/arrow.h"
+#include "defenders/stone_projectile.h"
 #include "economy/game_currency.h"
 #include "levels/level_info.h"
 #include "platform/engine/game_object.h"
@@ -45,7 +47,13 @@ namespace ww {
 namespace {
 
 constexpr float kGroundThickness = 0.2f;
-constexpr Vec3 kBuildLocationTapSize{2, 1, 2};
+constexpr Vec3 kBuildLocationTapSize{2, 1, 2};  // until the location sizes it
+constexpr float kTowerWidth = 4;
+constexpr float kMinTowerHeight = 1;
+constexpr float kUpgradePartHeight = 0.6f;
+constexpr int kTowerUpgradeParts = 3;
+constexpr Color kTowerColor{0.55f, 0.5f, 0.45f, 1};
+constexpr float kMarkerSize = 1.5f;
 constexpr float kLifeBarHeight = 0.3f;
 // How far before a wall section's carving its strike point lies.
 constexpr float kStrikePointClearance = 0.75f;
@@ -180,6 +188,14 @@ void AddHeroComponents(GameObject& root, const ObjectTemplate& source) {
     if (source.damage) hero->damage = *source.damage;
 }
 
+// Balls, bombs and rocks: the area-damage projectile with the template's
+// damage and the sound of its explosion.
+void AddStoneProjectileComponents(GameObject& root, const ObjectTemplate& source) {
+    auto* stone = root.AddComponent<StoneProjectile>();
+    if (source.damage) stone->damage = *source.damage;
+    stone->stoneExplostionSound = AddEffectSound("Stone explosion", &root);
+}
+
 // The game's components on each pooled or placed kind.
 void AddGameComponents(GameObject& root, const ObjectTemplate& source) {
     switch (source.kind) {
@@ -202,10 +218,14 @@ void AddGameComponents(GameObject& root, const ObjectTemplate& source) {
             root.AddComponent<Crate>();
             break;
         case TemplateKind::Projectile:
-            // TODO(defenders): the arrow, bolt and stone-projectile components
-            // come with the troops that shoot them.
+            // Arrows and ballista bolts are told apart from stones by their tag.
+            if (root.CompareTag(tags::kArrow))
+                root.AddComponent<Arrow>();
+            else
+                AddStoneProjectileComponents(root, source);
             break;
         case TemplateKind::Effect:
+        case TemplateKind::Troop:  // troops are made by troop_pieces.h with their class
             break;
     }
 }
@@ -504,6 +524,65 @@ ForkParts BuildFork(const ForkAreaData& data, const TargetAreasById& areas, Tran
 
 // ---- build locations, the camera and the range indicator
 
+namespace {
+
+// A box of `size` standing on its object's origin, as a mesh.
+std::shared_ptr<Mesh> StandingBoxMesh(std::string name, const Vec3& size) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    const float x = size.x / 2, z = size.z / 2, y = size.y;
+    mesh->vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
+                      {-x, y, -z}, {x, y, -z}, {x, y, z}, {-x, y, z}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                       1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    return mesh;
+}
+
+GameObject* AddStandingBox(std::string name, GameObject* parent, const Vec3& localPosition,
+                           const Vec3& size, Color color) {
+    GameObject* box = CreateChild(name, parent, localPosition);
+    box->AddComponent<MeshFilter>()->mesh = StandingBoxMesh(std::move(name), size);
+    box->AddComponent<MeshRenderer>()->material->SetColor("_BaseColor", color);
+    return box;
+}
+
+// The tower reaches up to the troop's spot; its parts stack on its top.
+void BuildTower(const BuildLocationData& data, BuildLocationParts& parts) {
+    const float height = std::max(data.troopSpot.y - data.position.y, kMinTowerHeight);
+    const Vec3 size{kTowerWidth, height, kTowerWidth};
+    parts.towerMesh = AddStandingBox("Tower", parts.location, {0, 0, 0}, size, kTowerColor);
+    GameObject* body = CreateChild("Tower body", parts.location);
+    body->SetLayer(layers::kSightBlockers);
+    parts.towerCollider = AddBox(body, size);
+    parts.towerCollider->center = {0, height / 2, 0};
+    for (int i = 0; i < kTowerUpgradeParts; ++i) {
+        const Vec3 at{0, height + kUpgradePartHeight * float(i), 0};
+        const float width = kTowerWidth * (1 - 0.15f * float(i + 1));
+        GameObject* part = AddStandingBox("Upgrade " + std::to_string(i + 1), parts.location, at,
+                                          {width, kUpgradePartHeight, width}, kTowerColor);
+        parts.upgradeParts.push_back(part);
+        parts.buyLocation->Upgrades.push_back(part);
+    }
+    parts.buyLocation->mainTowerMesh = parts.towerMesh;
+    parts.buyLocation->towerCollider = parts.towerCollider;
+}
+
+void BuildMarker(BuildLocationParts& parts) {
+    GameObject* marker =
+        CreateChild("Marker", parts.location, {0, BuyLocation::kTowerMarkerHeight, 0});
+    parts.marker = marker->AddComponent<SpriteRenderer>();
+    parts.marker->sprite = "build_marker";
+    parts.marker->size = {kMarkerSize, kMarkerSize};
+    parts.upgradeIcon = CreateChild("Upgrade icon", marker, {0, kMarkerSize, 0});
+    auto* icon = parts.upgradeIcon->AddComponent<SpriteRenderer>();
+    icon->sprite = "upgrade_marker";
+    icon->size = {kMarkerSize, kMarkerSize};
+    parts.buyLocation->arrowSprite = parts.marker;
+    parts.buyLocation->arrowUpgradeIcon = parts.upgradeIcon;
+}
+
+}  // namespace
+
 BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* parent) {
     BuildScope scope;
     BuildLocationParts parts;
@@ -522,6 +601,8 @@ BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* 
     parts.buyLocation->troopLocation = parts.troopSpot;
     parts.buyLocation->troopLocationGround = parts.groundSpot;
     parts.buyLocation->isSpecial = data.special;
+    BuildTower(data, parts);
+    BuildMarker(parts);
     return parts;
 }
 

@@ -25,7 +25,11 @@ class AirStrikeController;
 class BattlefieldDoor;
 class BoxCollider;
 class Button;
+class BuyGroundTroopButton;
 class BuyLocation;
+class BuyUIChooseArcherButton;
+class Buy_UI_ChooseArcher;
+struct CharacterInfo;
 class GetPointCick;
 class Camera;
 class GameController;
@@ -97,6 +101,59 @@ struct ControllerSoundParts {
 };
 ControllerSoundParts BuildControllerSounds(GameController& controller);
 
+// The troop cards a battle offers, as the troop catalogue gives them: the
+// normal and the special troops of the choice menu, and the ground troops of
+// the build-mode panel. The cards must outlive the battle scene.
+struct TroopCards {
+    std::vector<const CharacterInfo*> normal;
+    std::vector<const CharacterInfo*> special;
+    std::vector<const CharacterInfo*> ground;
+};
+
+// The build menus (build_menu_hud.cpp documents the widget paths): the troop
+// choice menu, the node "Build Place Archer"; the build-mode panel of the
+// playing HUD with one button per ground troop; the ground-placement view,
+// the node "Build Place ground character".
+struct BuildMenuParts {
+    // The troop choice menu.
+    UIView* troopMenu = nullptr;
+    Buy_UI_ChooseArcher* menu = nullptr;
+    GameObject* cardsPanel = nullptr;
+    GameObject* normalGroup = nullptr;
+    GameObject* specialGroup = nullptr;
+    std::vector<BuyUIChooseArcherButton*> cards;  // normal ones first
+    Button* buy = nullptr;
+    GameObject* upgradePanel = nullptr;
+    Button* upgrade = nullptr;
+    PriceDisplay* upgradePrice = nullptr;
+    GameObject* upgradeTexts = nullptr;
+    Text* damageGain = nullptr;
+    Text* cooldownGain = nullptr;
+    GameObject* sellMenu = nullptr;
+    Button* sell = nullptr;
+    PriceDisplay* sellPrice = nullptr;
+    GameObject* charInfo = nullptr;
+    Text* charName = nullptr;
+    Text* charLevel = nullptr;
+    Button* openSellMenu = nullptr;
+    Button* returnButton = nullptr;  // back to build mode
+    Button* nextTower = nullptr;
+    // The build-mode panel.
+    GameObject* buildPanel = nullptr;
+    std::vector<BuyGroundTroopButton*> groundButtons;
+    // The ground-placement view.
+    UIView* placeGround = nullptr;
+    Text* description = nullptr;
+    Button* place = nullptr;
+    Button* cancel = nullptr;
+    Button* turnLeft = nullptr;
+    Button* turnRight = nullptr;
+    GameObject* cameraMenu = nullptr;
+    // What the build menus use from the controller, made when the scene has none.
+    ParticleSystem* spawnEffect = nullptr;
+    AudioSource* noMoneySound = nullptr;
+};
+
 // The battle's screens as views of one flow the controller moves: "Pre
 // battle" (where the flow starts), "Game", "pause", "Game over", "You won",
 // and nodes without a panel of their own for the build and strike modes.
@@ -135,8 +192,31 @@ struct HudParts {
     Button* fastWaveButton = nullptr;
     Image* fastWaveBar = nullptr;
     Text* earnedCoins = nullptr;
+    // The build menus and their nodes.
+    BuildMenuParts buildMenu;
+    // The end screens, wired to the battle end: the victory's time, diamonds
+    // ("+ 12"), coins left over, star images and double-reward button; the
+    // defeat's diamonds; each screen's main-menu and restart buttons.
+    Text* victoryTime = nullptr;
+    Text* victoryDiamonds = nullptr;
+    Text* victoryCoins = nullptr;
+    std::vector<Image*> victoryStars;
+    Button* doubleRewards = nullptr;
+    UIView* doubleRewardsAttention = nullptr;
+    Button* victoryMainMenu = nullptr;
+    Button* victoryRestart = nullptr;
+    Text* defeatDiamonds = nullptr;
+    Button* defeatMainMenu = nullptr;
+    Button* defeatRestart = nullptr;
+    AudioSource* coinsCountSound = nullptr;  // loops while a count runs
+    AudioSource* starSound = nullptr;        // plays each star's clip
 };
-HudParts BuildHud(GameController& controller);
+HudParts BuildHud(GameController& controller, const TroopCards& cards = {});
+// Adds the build menus to a HUD under construction: their views, their flow
+// nodes ("Build Place Archer", "Build Place ground character") and the
+// controller's fields they fill.
+BuildMenuParts BuildBuildMenuHud(GameController& controller, HudParts& hud,
+                                 const TroopCards& cards);
 
 // ---- the ground and what troops cannot see through
 
@@ -257,7 +337,11 @@ ForkParts BuildFork(const ForkAreaData& data, const TargetAreasById& areas,
 // ---- build locations, the camera and the range indicator
 
 // "Build location <id>", tagged as a normal or a special location, with its
-// tap box and the spots the camera and the troops go to.
+// tap box (sized by the location from the level record), the spots the
+// camera and the troops go to, the tower ("Tower": its mesh, and its body on
+// the sight blockers' layer, which the troop standing on it sees through),
+// the bobbing marker with its upgrade icon, and the tower parts that appear
+// level by level.
 struct BuildLocationParts {
     GameObject* location = nullptr;
     BuyLocation* buyLocation = nullptr;
@@ -266,6 +350,11 @@ struct BuildLocationParts {
     GameObject* cameraPivot = nullptr;
     GameObject* troopSpot = nullptr;
     GameObject* groundSpot = nullptr;
+    GameObject* towerMesh = nullptr;
+    BoxCollider* towerCollider = nullptr;
+    SpriteRenderer* marker = nullptr;
+    GameObject* upgradeIcon = nullptr;  // under the marker
+    std::vector<GameObject*> upgradeParts;
 };
 BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* parent = nullptr);
 

@@ -10,6 +10,8 @@
 #include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
 #include "building/buy_location.h"
+#include "building/buy_ui_choose_archer.h"
+#include "building/buy_ui_choose_archer_button.h"
 #include "building/get_point_cick.h"
 #include "economy/game_currency.h"
 #include "economy/upgrades/upgrade_controller.h"
@@ -21,6 +23,7 @@
 #include "platform/engine/class_state.h"
 #include "profile/language_manager.h"
 #include "profile/user_data.h"
+#include "scenes/troop_pieces.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/basic_ai.h"
 #include "units/enemy.h"
@@ -43,6 +46,9 @@ void ResetSceneState() {
     AirStrikeController::triangules.clear();  // the strike area of the map that was loaded
     BuyLocation::hideTowerMesh = false;
     BuyLocation::isBuildPlaceArcherNodeActive = false;
+    BuyLocation::arrowScale = {0, 0, 0};  // taken again from the next scene's first location
+    BuyLocation::yArrowDelta = 1;
+    BuyUIChooseArcherButton::selected = nullptr;
     GetPointCick::mousePosOnPlane = {-1, -1, -1};
     GetPointCick::startMousePos = {0, 0, 0};
     GetPointCick::dpiOffeset = {0, 0, 0};
@@ -50,6 +56,7 @@ void ResetSceneState() {
     NavMeshTargetsController::targets.clear();
     NavMeshTargetsController::scarecrowsListed = 0;
     NavMeshTargetsController::village.reset();
+    ForgetTroopCards();  // their prefabs build the troops of the scene that made them
 }
 
 void ClearInstances() {
@@ -62,6 +69,7 @@ void ClearInstances() {
     AirStrikeController::instance = nullptr;
     GetPointCick::instance = nullptr;
     BuyLocation::selected = nullptr;
+    Buy_UI_ChooseArcher::instance = nullptr;
     NavMeshPathChecker::instance = nullptr;
     NavMeshTargetsController::instance = nullptr;
     TargetMesh::instance = nullptr;
@@ -89,6 +97,7 @@ void ResetRunState() {
     AirStrikeController::totalAirstrikes = 0;
     AirStrikeController::airStrikePrice = 100;
     GameOverController::viewedAds = false;
+    GameOverController::showedStars = false;
     LevelProgression::wonLastLevel = false;
     PosBattlePopup::diamontsRewards = 0;
     BasicAI::lifeBarMaxSize = -1;  // measured again from the first unit of the next run
@@ -113,6 +122,8 @@ void ResetRunState() {
     GameController::onSetTowerActive.Clear();
     GameController::onSetSpecialTowerActive.Clear();
     GameController::onPlaceGroundTroop.Clear();
+    Buy_UI_ChooseArcher::onChooseArcherButtonClick.Clear();
+    Buy_UI_ChooseArcher::onReturnBuildMode.Clear();
     NavMeshTargetsController::onStoneDestroyed.Clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/physics_layers.h"
 #include "common/tags.h"
+#include "common/troop_parts.h"
 #include "platform/engine/game_object.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
@@ -60,6 +61,8 @@ struct KindRules {
     // and the states it plays by name.
     std::vector<const char*> eventMethods = {};
     std::vector<const char*> playedStates = {};
+    // Parts the kind's components find by name.
+    std::vector<const char*> requiredParts = {};
 };
 const std::vector<KindRules>& Kinds() {
     static const std::vector<KindRules> kinds = {
@@ -77,6 +80,17 @@ const std::vector<KindRules>& Kinds() {
         {TemplateKind::Effect, "effect", {"particles"}, false, false},
         {TemplateKind::Crater, "crater", {}, false, false},
         {TemplateKind::Projectile, "projectile", {"collider", "rigidbody"}, false, true},
+        // Which of the events a troop's clips may call depends on its class
+        // (the troop data checks that); the kind takes those of every class.
+        {TemplateKind::Troop,
+         "troop",
+         {"collider"},
+         false,
+         false,
+         {troop_parts::kShotEvent, troop_parts::kLoadRockEvent, troop_parts::kThrowRockEvent,
+          troop_parts::kPlaySoundEvent},
+         {},
+         {troop_parts::kPivot, troop_parts::kShotSpawn}},
     };
     return kinds;
 }
@@ -246,10 +260,15 @@ ParticlesTemplate ReadParticles(Fields o) {
     return p;
 }
 
+// A part hangs from the root or from a part listed before it, so the parts
+// build in file order and never form a loop.
 PartTemplate ReadPart(Fields o, std::set<std::string>& seen) {
     PartTemplate p;
     p.name = NonEmpty(o, "name");
     if (!seen.insert(p.name).second) o.Fail("duplicate part " + Quoted(p.name));
+    p.parent = o.String("parent", "");
+    if (o.Has("parent") && (p.parent == p.name || !seen.contains(p.parent)))
+        o.Fail("field \"parent\" must name a part listed before this one, not " + Quoted(p.parent));
     p.position = o.Point("position", {0, 0, 0});
     p.mesh = o.String("mesh", "");
     p.color = ReadMeshColor(o, p.mesh);
@@ -339,6 +358,9 @@ ObjectTemplate ReadTemplate(const json& j, const std::string& animationDir) {
     std::set<std::string> seen;
     for (auto& [item, where] : root.Items("parts", false, kMaxTemplateParts))
         t.parts.push_back(ReadPart(Fields(*item, where), seen));
+    for (const char* part : kind.requiredParts)
+        if (!seen.contains(part))
+            root.Fail("kind " + Quoted(kind.name) + " needs a part named " + Quoted(part));
     if (root.Has("animator")) ReadAnimator(root, t, animationDir);
     root.Finish();
     return t;
@@ -449,10 +471,17 @@ jsondata::Result<ObjectTemplate> LoadObjectTemplate(const std::string& path,
 Prefab MakePrefab(std::shared_ptr<const ObjectTemplate> source, TemplateComponents gameComponents) {
     Look rootLook = LookOf(source->mesh, source->color);
     std::vector<Look> partLooks;
-    for (const PartTemplate& part : source->parts)
+    // Index of each part's parent among the parts; -1: the root.
+    std::vector<int> parents;
+    for (const PartTemplate& part : source->parts) {
         partLooks.push_back(LookOf(part.mesh, part.color));
+        int parent = -1;
+        for (std::size_t i = 0; i < parents.size(); ++i)
+            if (source->parts[i].name == part.parent) parent = int(i);
+        parents.push_back(parent);
+    }
     return [source = std::move(source), gameComponents = std::move(gameComponents), rootLook,
-            partLooks]() -> GameObject* {
+            partLooks, parents]() -> GameObject* {
         const ObjectTemplate& t = *source;
         BuildScope scope;
         GameObject* root = GameObject::Create(t.name);
@@ -481,8 +510,12 @@ Prefab MakePrefab(std::shared_ptr<const ObjectTemplate> source, TemplateComponen
             if (t.particles->endsItself) root->AddComponent<SelfEndingEffect>();
         }
         if (t.animator) root->AddComponent<Animator>()->controller = t.animator;
+        std::vector<GameObject*> parts;
         for (std::size_t i = 0; i < t.parts.size(); ++i) {
-            GameObject* part = GameObject::Create(t.parts[i].name, &root->transform());
+            Transform* parent =
+                parents[i] < 0 ? &root->transform() : &parts[std::size_t(parents[i])]->transform();
+            GameObject* part = GameObject::Create(t.parts[i].name, parent);
+            parts.push_back(part);
             part->SetLayer(t.layer);  // untagged: rules that look for the tag see the root
             part->transform().localPosition = t.parts[i].position;
             AddLook(*part, partLooks[i]);

@@ -1,7 +1,7 @@
 #pragma once
 // Object templates: what the pooled and placed objects of a battle are made
-// of (the enemies, the ground troops, the hero, the effects and the crater
-// mark), one data file each in data/templates/ (format in
+// of (the enemies, the ground troops, the hero, the effects, the crater
+// mark and the troops on build locations), one data file each in data/templates/ (format in
 // data/templates/README.md). A loaded template is a plain value; MakePrefab
 // turns it into the Prefab that builds the object with the engine's
 // components. The game's own components (enemy behaviour and so on) are
@@ -25,10 +25,20 @@ class GameObject;
 
 // What the object is in the game; it decides which fields the file must or
 // may not have, and which of the game's components the scene attaches.
-enum class TemplateKind { Enemy, Hero, Scarecrow, Spikes, Stone, Effect, Crater, Projectile };
+enum class TemplateKind {
+    Enemy,
+    Hero,
+    Scarecrow,
+    Spikes,
+    Stone,
+    Effect,
+    Crater,
+    Projectile,
+    Troop,  // a stationary troop: its pivot, shot spawn and level parts
+};
 
 // "enemy", "hero", "scarecrow", "spikes", "stone", "effect", "crater",
-// "projectile": as the files write it.
+// "projectile", "troop": as the files write it.
 const char* TemplateKindName(TemplateKind kind);
 
 struct ColliderTemplate {
@@ -69,10 +79,12 @@ struct ParticlesTemplate {
     bool endsItself = false;
 };
 
-// A child object of the model, named for the animator's part tracks.
+// A child object of the model, named for the animator's part tracks and for
+// the game's look-ups (a troop's pivot, its level parts).
 struct PartTemplate {
     std::string name;
-    Vec3 position{0, 0, 0};  // local
+    std::string parent;      // an earlier part it hangs from; empty: the root
+    Vec3 position{0, 0, 0};  // local to its parent
     std::string mesh;        // empty: no model of its own
     Color color = Color::white();
 };
@@ -104,9 +116,10 @@ inline constexpr std::size_t kMaxTemplateParts = 64;
 
 // The templates the game ships, by file name (data/templates/<name>.template.json).
 inline constexpr const char* kShippedTemplates[] = {
-    "enemy_1", "enemy_2",         "scarecrow",        "spikes",      "stone",
-    "hero",    "small_explosion", "ground_explosion", "death_puff",  "crater",
-    "arrow",   "ballista_arrow",  "airstrike_rock",   "cannon_ball", "bomb",
+    "enemy_1",         "enemy_2",          "scarecrow",      "spikes", "stone",    "hero",
+    "small_explosion", "ground_explosion", "death_puff",     "crater", "arrow",    "ballista_arrow",
+    "airstrike_rock",  "cannon_ball",      "bomb",           "archer", "ballista", "cannon",
+    "catapult",        "bomber",           "catapult_stone",
 };
 
 // The template data folder of the build (<data>/templates) and a file in it.
@@ -131,7 +144,8 @@ using TemplateComponents = std::function<void(GameObject& root, const ObjectTemp
 
 // A prefab that builds the template's object: the root (name, tag, layer,
 // scale) with its collider, rigid body, agent or carving obstacle, model,
-// particle effect and animator, then one child per part; then
+// particle effect and animator, then one object per part under the root or
+// under its parent part, in the order of the file; then
 // `gameComponents`, when given. Every object a prefab builds shares its
 // models and materials with the others of the same template.
 Prefab MakePrefab(std::shared_ptr<const ObjectTemplate> source,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -202,7 +203,7 @@ TEST_F(TemplateFiles, DamagedTemplatesAreRefusedWithFileSectionAndProblem) {
          "Ground, Wall, Arrow, Stone, BuildLocation, SpecialBuildLocation)"},
         {"unknown kind", R"("kind": "enemy")", R"("kind": "goblin")",
          "t.template.json: unknown kind \"goblin\" (the kinds are enemy, hero, scarecrow, "
-         "spikes, stone, effect, crater, projectile)"},
+         "spikes, stone, effect, crater, projectile, troop)"},
         {"unknown animator", R"("animator": "walker")", R"("animator": "walker2")",
          "t.template.json: unknown animator \"walker2\" (there is no "
          "{anim}/walker2.animation.json)"},
@@ -258,6 +259,12 @@ TEST_F(TemplateFiles, DamagedTemplatesAreRefusedWithFileSectionAndProblem) {
          "t.template.json: field \"scale\" must be above 0 on every axis"},
         {"duplicate part", R"({"name": "leg"})", R"({"name": "arm"})",
          "t.template.json: parts[1]: duplicate part \"arm\""},
+        {"parent listed later", R"({"name": "leg"})", R"({"name": "leg", "parent": "foot"})",
+         "t.template.json: parts[1]: field \"parent\" must name a part listed before this one, "
+         "not \"foot\""},
+        {"part its own parent", R"({"name": "leg"})", R"({"name": "leg", "parent": "leg"})",
+         "t.template.json: parts[1]: field \"parent\" must name a part listed before this one, "
+         "not \"leg\""},
         {"colour out of range", R"("color": [0.5, 0.25, 1])", R"("color": [0.5, 0.25, 2])",
          "t.template.json: field \"color\" must be an array of 3 or 4 numbers from 0 to 1"},
         {"colour without a model", R"({"name": "leg"})", R"({"name": "leg", "color": [1, 1, 1]})",
@@ -282,6 +289,52 @@ TEST_F(TemplateFiles, DamagedTemplatesAreRefusedWithFileSectionAndProblem) {
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_EQ(r.error, expected) << c.what;
     }
+}
+
+// A troop with its two named parts, a barrel on its pivot and a flag on the barrel.
+const char* kTroop = R"({
+  "version": 1,
+  "kind": "troop",
+  "name": "Test troop",
+  "tag": "Untagged",
+  "layer": "IgnoreRaycast",
+  "collider": {"shape": "box", "size": [1, 2, 1], "trigger": true},
+  "parts": [
+    {"name": "Pivot", "position": [0, 1, 0]},
+    {"name": "Barrel", "parent": "Pivot", "position": [0, 0.5, 0], "mesh": "barrel"},
+    {"name": "Flag", "parent": "Barrel", "position": [0, 0.25, 0]},
+    {"name": "Shot spawn", "parent": "Pivot", "position": [0, 0.5, 1]}
+  ]
+})";
+
+TEST_F(TemplateFiles, ATroopHasItsPivotItsShotSpawnAndACollider) {
+    jsondata::Result<ObjectTemplate> r = Parse(kTroop);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.value->kind, TemplateKind::Troop);
+    EXPECT_EQ(r.value->layer, layers::kIgnoreRaycast);
+    ASSERT_EQ(r.value->parts.size(), 4u);
+    EXPECT_EQ(r.value->parts[0].parent, "");
+    EXPECT_EQ(r.value->parts[2].parent, "Barrel");
+
+    const BrokenCase cases[] = {
+        {"no shot spawn", R"(,
+    {"name": "Shot spawn", "parent": "Pivot", "position": [0, 0.5, 1]})",
+         "", "t.template.json: kind \"troop\" needs a part named \"Shot spawn\""},
+        {"no collider", R"("collider": {"shape": "box", "size": [1, 2, 1], "trigger": true},)", "",
+         "t.template.json: kind \"troop\" needs field \"collider\""},
+        {"a unit's number", R"("name": "Test troop",)", R"("name": "Test troop", "damage": 3,)",
+         "t.template.json: field \"damage\" is not used by kind \"troop\""},
+    };
+    for (const BrokenCase& c : cases) {
+        jsondata::Result<ObjectTemplate> broken = Parse(Replaced(kTroop, c.from, c.to));
+        EXPECT_FALSE(broken.ok()) << c.what;
+        EXPECT_EQ(broken.error, c.message) << c.what;
+    }
+    // The same model turning on a part of another name has no pivot.
+    std::string turret = kTroop;
+    for (std::size_t at; (at = turret.find("\"Pivot\"")) != std::string::npos;)
+        turret.replace(at, 7, "\"Turret\"");
+    EXPECT_EQ(Parse(turret).error, "t.template.json: kind \"troop\" needs a part named \"Pivot\"");
 }
 
 TEST_F(TemplateFiles, AFileIsNamedInItsMessages) {
@@ -324,6 +377,12 @@ const Shipped kShipped[] = {
     {"airstrike_rock", TemplateKind::Projectile, "Untagged", 0},
     {"cannon_ball", TemplateKind::Projectile, "Untagged", 0},
     {"bomb", TemplateKind::Projectile, "Untagged", 0},
+    {"archer", TemplateKind::Troop, "Untagged", layers::kIgnoreRaycast},
+    {"ballista", TemplateKind::Troop, "Untagged", layers::kIgnoreRaycast},
+    {"cannon", TemplateKind::Troop, "Untagged", layers::kIgnoreRaycast},
+    {"catapult", TemplateKind::Troop, "Untagged", layers::kIgnoreRaycast},
+    {"bomber", TemplateKind::Troop, "Untagged", layers::kIgnoreRaycast},
+    {"catapult_stone", TemplateKind::Projectile, tags::kStone, 0},
 };
 
 TEST(ShippedTemplates, EveryShippedFileLoadsAsItsKind) {
@@ -536,6 +595,27 @@ TEST_F(TemplatePrefabs, TheGameAttachesItsComponentsPerKindBeforeAnythingWakes) 
     EXPECT_NE(a, b);
 }
 
+TEST_F(TemplatePrefabs, PartsHangFromTheirParentsAndTurnWithThem) {
+    auto t = Template(kTroop);
+    ASSERT_TRUE(t);
+    GameObject* o = Instantiate(MakePrefab(t), {10, 0, 0});
+    ASSERT_NE(o, nullptr);
+    GameObject* pivot = Child(o, "Pivot");
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_EQ(o->transform().childCount(), 1);  // everything else is on the pivot
+    GameObject* barrel = Child(pivot, "Barrel");
+    ASSERT_NE(barrel, nullptr);
+    GameObject* flag = Child(barrel, "Flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_NEAR(glm::distance(flag->transform().position(), Vec3{10, 1.75f, 0}), 0, 1e-5f);
+    GameObject* spawn = Child(pivot, "Shot spawn");
+    ASSERT_NE(spawn, nullptr);
+    // A quarter turn of the pivot carries the shot spawn from +z to +x.
+    pivot->transform().SetRotation(AngleAxis(90, kUp));
+    EXPECT_NEAR(glm::distance(spawn->transform().position(), Vec3{11, 1.5f, 0}), 0, 1e-5f);
+    EXPECT_NE(barrel->GetComponent<MeshRenderer>(), nullptr);
+}
+
 TEST_F(TemplatePrefabs, EveryShippedTemplateBuildsQuietly) {
     LogCapture log;
     for (const char* name : kShippedTemplates) {
@@ -545,7 +625,9 @@ TEST_F(TemplatePrefabs, EveryShippedTemplateBuildsQuietly) {
         GameObject* o = Instantiate(MakePrefab(t));
         ASSERT_NE(o, nullptr) << name;
         EXPECT_EQ(o->name(), t->name);
-        EXPECT_EQ(o->transform().children().size(), t->parts.size()) << name;
+        const auto onRoot = std::count_if(t->parts.begin(), t->parts.end(),
+                                          [](const PartTemplate& p) { return p.parent.empty(); });
+        EXPECT_EQ(o->transform().children().size(), std::size_t(onRoot)) << name;
         EXPECT_EQ(o->GetComponent<NavMeshAgent>() != nullptr, t->agent.has_value()) << name;
         EXPECT_EQ(o->GetComponent<NavMeshObstacle>() != nullptr, t->obstacle.has_value()) << name;
         EXPECT_EQ(o->GetComponent<Animator>() != nullptr, t->animator != nullptr) << name;

@@ -52,6 +52,8 @@ protected:
     AudioSource* winSound = nullptr;
     AudioSource* looseSound = nullptr;
     VillageLifesController* lives = nullptr;
+    // The cards the build menus offer; set before the scene loads.
+    TroopCards troopCards;
 
     void SetUp() override {
         SetUpServices(false, false);
@@ -107,7 +109,7 @@ protected:
         music = sounds.music;
         winSound = sounds.win;
         looseSound = sounds.loose;
-        hud = BuildHud(*controller);
+        hud = BuildHud(*controller, troopCards);
         flow = hud.flow;
         speedText = hud.speedText;
     }
