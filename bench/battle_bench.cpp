@@ -26,6 +26,11 @@
 //
 // The wall sections and the village are made unbreakable, so that the siege
 // goes on for the whole run instead of ending the battle.
+//
+// BM_BattleFrameWithTroops is the same frame with 16 troops of every kind
+// shooting (counters troops: how many stood, shots_per_s: the shots they
+// fired a second of game time), the enemies unkillable so that
+// N stay on the field.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,6 +51,9 @@
 #include "battle/game_controller.h"
 #include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
+#include "building/buy_location.h"
+#include "defenders/character_info.h"
+#include "defenders/stationary_troop.h"
 #include "level1_roads.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -57,6 +65,7 @@
 #include "platform/navigation/navigation_system.h"
 #include "scenes/class_wide_state.h"
 #include "scenes/game_scenes.h"
+#include "scenes/troop_pieces.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/enemy.h"
 #include "waves/pooling_system.h"
@@ -263,11 +272,55 @@ void Blows(const std::vector<Enemy*>& enemies) {
         enemies[std::size_t(Random::Range(0, int(enemies.size())))]->ReciveDamage(0);
 }
 
-void BM_BattleFrame(benchmark::State& state) {
+// The troops of BM_BattleFrameWithTroops: every kind the menus sell, taken in
+// turn, on the build locations' tower spots and then along the wall, bought
+// and upgraded to their last level so that they shoot their hardest.
+constexpr int kTroops = 16;
+
+Vec3 TroopSpot(int i, const std::vector<BuyLocation*>& locations) {
+    if (i < int(locations.size()) && locations[std::size_t(i)]->troopLocation)
+        return locations[std::size_t(i)]->troopLocation->transform().position();
+    // Behind the wall, spaced along it.
+    return {38.0f + 4.0f * float(i - int(locations.size())), 4.0f, 6.0f};
+}
+
+std::vector<StationaryTroop*> PlaceTroops(int count) {
+    const BattleTroopCards& cards = LoadTroopCards();
+    std::vector<const CharacterInfo*> kinds;
+    for (const CharacterInfo& card : cards.normal) kinds.push_back(&card);
+    for (const CharacterInfo& card : cards.special) kinds.push_back(&card);
+    std::vector<StationaryTroop*> troops;
+    if (kinds.empty()) return troops;
+    std::vector<BuyLocation*> locations = FindObjectsOfType<BuyLocation>();
+    for (int i = 0; i < count; ++i) {
+        const CharacterInfo& kind = *kinds[std::size_t(i) % kinds.size()];
+        GameObject* object = Instantiate(kind.baseCharacter, TroopSpot(i, locations));
+        if (StationaryTroop* troop = object ? TroopOf(*object) : nullptr) troops.push_back(troop);
+    }
+    // A troop starts as a preview in its first frame; bought after it.
+    Engine::current().RunFrames(1, kFrame);
+    for (StationaryTroop* troop : troops) {
+        troop->BuyAndUnlock();
+        while (troop->hasFutureUpgrades()) troop->BuyUpgrade();
+    }
+    return troops;
+}
+
+// Enemies that troops hit but never kill: the siege keeps its N enemies.
+void MakeUnkillable(const std::vector<Enemy*>& enemies) {
+    for (Enemy* e : enemies) e->MaxLife = e->life = 1e30f;
+}
+
+void RunBattleFrames(benchmark::State& state, int troopCount) {
     const int n = int(state.range(0));
     QuietStderr quiet;
     std::unique_ptr<Engine> engine = LoadSiege();
     std::vector<Enemy*> enemies = StartEnemies(n);
+    std::vector<StationaryTroop*> troops;
+    if (troopCount > 0) {
+        MakeUnkillable(enemies);
+        troops = PlaceTroops(troopCount);
+    }
     int logLines = 0;
     {
         LogCapture settling;  // counts the lines a second of siege writes
@@ -297,7 +350,7 @@ void BM_BattleFrame(benchmark::State& state) {
     for (std::size_t i = 0; i < enemies.size(); ++i) bareRadius[i] = enemies[i]->agent->radius;
     double ours = 0, bareAvoid = 0, bareNoAvoid = 0, setting = 0;
     std::uint64_t allocations = 0;
-    int frames = 0;
+    int frames = 0, shots = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::g_heapAllocations.load();
         auto t0 = Clock::now();
@@ -309,6 +362,8 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SetIterationTime(frame);
         watch.Look(Time::time);
         ++frames;
+        // A troop that shot this frame has its full reload ahead of it.
+        for (StationaryTroop* troop : troops) shots += troop->timeCounter == troop->baseReoladTime;
     }
     // The bare crowds play as many frames, each in a run of its own after
     // ours: no side's frame runs with the other's data in the caches.
@@ -341,7 +396,31 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["speed_setting"] = setting / double(enemies.size());
     state.counters["dtcrowd_ms"] = bareAvoid / frames * 1e3;
     state.counters["log_lines_per_s"] = logLines / (kSettleFrames * kFrame);
+    if (troopCount > 0) {
+        state.counters["troops"] = double(troops.size());
+        state.counters["shots_per_s"] = shots / (frames * kFrame);
+    }
 }
+
+void BM_BattleFrame(benchmark::State& state) {
+    RunBattleFrames(state, 0);
+}
+
+// The same siege with kTroops troops of mixed kinds shooting, their arrows,
+// balls, bombs and stones in flight, their blasts, craters and effects: all
+// pooled, so a steady frame allocates nothing more.
+void BM_BattleFrameWithTroops(benchmark::State& state) {
+    RunBattleFrames(state, kTroops);
+}
+
+BENCHMARK(BM_BattleFrameWithTroops)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_BattleFrame)
     ->Arg(100)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/game_controller.h"
+#include "battle/game_over_controller.h"
 #include "battle/village_lifes_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -60,7 +61,12 @@ void BattleAutopilot::AfterFrame() {
 
 bool BattleAutopilot::BattleEnded() const {
     const UIFlow* flow = BattleFlow();
-    return flow && (flow->currentNode() == "You won" || flow->currentNode() == "Game over");
+    if (!flow || (flow->currentNode() != "You won" && flow->currentNode() != "Game over"))
+        return false;
+    // The victory screen credits its diamonds when its count is over: the
+    // run ends with the reward in the wallet, as a player sees it.
+    GameOverController* screens = GameOverController::instance;
+    return !screens || !screens->isCounting();
 }
 
 }  // namespace ww::app

@@ -11,7 +11,8 @@ class BattleAutopilot {
 public:
     // Called after every frame; presses what is due.
     void AfterFrame();
-    // The battle's flow is on "You won" or "Game over".
+    // The battle's flow is on "You won" or "Game over", and the victory
+    // screen has finished counting its reward.
     bool BattleEnded() const;
 
 private:

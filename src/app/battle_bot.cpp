@@ -1,16 +1,18 @@
 #include "app/battle_bot.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <vector>
 
 #include "airstrike/air_strike_controller.h"
 #include "battle/battle_stats.h"
 #include "battle/game_controller.h"
+#include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
 #include "building/buy_ground_troop_button.h"
 #include "building/buy_location.h"
 #include "building/buy_ui_choose_archer_button.h"
+#include "building/get_point_cick.h"
 #include "defenders/character_info.h"
 #include "defenders/stationary_troop.h"
 #include "economy/game_currency.h"
@@ -36,6 +38,8 @@ namespace {
 
 constexpr int kThinkFrames = 30;  // a decision twice a second of 60 frames
 constexpr const char* kBuildButton = "Battle UI/Game/Build";
+constexpr const char* kSpeedButton = "Battle UI/Game/Speed";
+constexpr int kFastestSpeed = 2;  // the speed button's third step, 2x
 constexpr const char* kAirstrikeButton = "Battle UI/Game/Airstrike";
 constexpr const char* kFastWaveButton = "Battle UI/Game/Fast wave/Fast wave button";
 constexpr const char* kMenuBuy = "Battle UI/Troop menu/Buy";
@@ -49,8 +53,12 @@ constexpr const char* kCancelGround = "Battle UI/Place ground/Cancel";
 constexpr int kStrikeWhenAttacking = 4;
 // Coins kept back when dropping a ground troop, for the troops of the plan.
 constexpr int kGroundTroopReserve = 60;
-// How far in front of the wall (towards the enemies) a ground troop goes.
-constexpr float kGroundTroopAhead = 6;
+// How far in front of the wall (towards the enemies) a ground troop goes: on
+// the road where enemies gather before the wall.
+constexpr float kGroundTroopAhead = 10;
+// Taps on a build location that did not open its menu before the bot stops
+// trying it (something stands in front of it from where the camera looks).
+constexpr int kMostMissedTaps = 2;
 
 GameController* Battle() {
     return GameController::instance;
@@ -112,10 +120,22 @@ std::vector<BuyUIChooseArcherButton*> NormalCards() {
     return cards;
 }
 
-Price CardPrice(const BuyUIChooseArcherButton& card) {
+// The price a card shows; none for a card the menu has not shown yet (the
+// bot then opens a location to look, as a player would).
+std::optional<Price> CardPrice(const BuyUIChooseArcherButton& card) {
     if (card.priceDisplay && card.priceDisplay->currentPrice)
         return *card.priceDisplay->currentPrice;
-    return Price(GameCurrency::COINS, std::numeric_limits<int>::max());
+    return std::nullopt;
+}
+
+bool MayAfford(const BuyUIChooseArcherButton& card) {
+    std::optional<Price> price = CardPrice(card);
+    return !price || CanPay(*price);
+}
+
+int CostOf(const BuyUIChooseArcherButton& card) {
+    std::optional<Price> price = CardPrice(card);
+    return price ? price->cost : 0;
 }
 
 // The point enemies walk towards: the wall sections' middle.
@@ -137,6 +157,11 @@ std::vector<BuyLocation*> LocationsByNearness() {
                glm::distance(b->transform().position(), middle);
     });
     return locations;
+}
+
+bool LivesRunningLow() {
+    VillageLifesController* lives = VillageLifesController::instance;
+    return lives && lives->currentLifes * 2 <= lives->villageLifes();
 }
 
 int EnemiesAttacking() {
@@ -174,8 +199,8 @@ void BattleBot::AfterFrame() {
 }
 
 void BattleBot::Think() {
-    TryRepair() || TryAirstrike() || TryBuy() || TryUpgrade() || TrySellForBetter() ||
-        TryGroundTroop() || TryFastWave();
+    TrySpeedUp() || TryAirstrike() || TryBuy() || TryUpgrade() || TryRepair() ||
+        TrySellForBetter() || TryGroundTroop() || TryFastWave();
 }
 
 void BattleBot::Abandon(const std::string& why) {
@@ -198,9 +223,29 @@ void BattleBot::Abandon(const std::string& why) {
 
 // ---- decisions
 
+int BattleBot::SavingsForTroops() const {
+    std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
+    bool locationFree = false;
+    for (BuyLocation* location : LocationsByNearness())
+        if (!location->hasBrought() && missedTaps_.count(location) == 0) locationFree = true;
+    if (locationFree && !cards.empty())
+        return CostOf(*cards[std::size_t(nextCard_) % cards.size()]);
+    return 0;
+}
+
+bool BattleBot::TrySpeedUp() {
+    if (!Battle() || Battle()->currentSpeedIndex() == kFastestSpeed || !WidgetShown(kSpeedButton))
+        return false;
+    Press(kSpeedButton);
+    return true;
+}
+
 bool BattleBot::TryRepair() {
     for (WallCollider* wall : FindObjectsOfType<WallCollider>()) {
         if (!wall->isBroken() || !wall->canRepair || !CanPay(wall->repairPrice)) continue;
+        // A gap costs lives only while enemies walk through it; coins for the
+        // next troop come first, unless the village is running out of lives.
+        if (!LivesRunningLow() && Coins() < wall->repairPrice.cost + SavingsForTroops()) continue;
         Repair(wall);
         return true;
     }
@@ -211,6 +256,7 @@ bool BattleBot::TryAirstrike() {
     if (AirStrikeController::totalAirstrikes <= 0 || EnemiesAttacking() < kStrikeWhenAttacking)
         return false;
     if (!WidgetShown(kAirstrikeButton)) return false;
+    Log::Info("autoplay: calling an air strike");
     Press(kAirstrikeButton);
     return true;
 }
@@ -219,9 +265,9 @@ bool BattleBot::TryBuy() {
     std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
     if (cards.empty()) return false;
     const BuyUIChooseArcherButton* card = cards[std::size_t(nextCard_) % cards.size()];
-    if (!CanPay(CardPrice(*card))) return false;
+    if (!MayAfford(*card)) return false;
     for (BuyLocation* location : LocationsByNearness()) {
-        if (location->hasBrought()) continue;
+        if (location->hasBrought() || missedTaps_[location] >= kMostMissedTaps) continue;
         Vec2 screen;
         if (!OnScreen(CentreOf(location->buyCollider.get(), location->transform()), screen))
             continue;
@@ -252,13 +298,13 @@ bool BattleBot::TrySellForBetter() {
     std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
     const BuyUIChooseArcherButton* dearest = nullptr;
     for (const BuyUIChooseArcherButton* card : cards)
-        if (!dearest || CardPrice(*card).cost > CardPrice(*dearest).cost) dearest = card;
+        if (!dearest || CostOf(*card) > CostOf(*dearest)) dearest = card;
     if (!dearest) return false;
     for (BuyLocation* location : locations) {
         if (location->troopLevel() != 0 || location->archerInfo == dearest->character) continue;
         Price refund = location->GetSellPrice();
-        if (refund.currency != GameCurrency::COINS ||
-            Coins() + refund.cost < CardPrice(*dearest).cost + kGroundTroopReserve)
+        if (refund.currency != GameCurrency::COINS || !CardPrice(*dearest) ||
+            Coins() + refund.cost < CostOf(*dearest) + kGroundTroopReserve)
             continue;
         SellAt(location);
         BuyAt(location, dearest);
@@ -268,7 +314,8 @@ bool BattleBot::TrySellForBetter() {
 }
 
 bool BattleBot::TryGroundTroop() {
-    if (BattleStats::wavesStarted == groundTroopWave_ || BattleStats::wavesStarted < 2)
+    if (BattleStats::wavesStarted == groundTroopWave_ || BattleStats::wavesStarted < 2 ||
+        !Battle() || Battle()->enemiesAI.empty())
         return false;
     BuyGroundTroopButton* cheapest = nullptr;
     for (BuyGroundTroopButton* button : FindObjectsOfType<BuyGroundTroopButton>(true)) {
@@ -282,12 +329,12 @@ bool BattleBot::TryGroundTroop() {
     groundTroopWave_ = BattleStats::wavesStarted;
     // In front of the wall's middle, on the side the enemies come from.
     Vec3 middle = WallMiddle();
-    Vec3 ahead = middle;
-    if (Battle() && !Battle()->enemiesAI.empty()) {
-        Vec3 towards = Battle()->enemiesAI.front()->transform().position() - middle;
-        towards.y = 0;
-        if (glm::length(towards) > 0.01f) ahead += glm::normalize(towards) * kGroundTroopAhead;
-    }
+    Vec3 enemies{0, 0, 0};
+    for (Enemy* enemy : Battle()->enemiesAI) enemies += enemy->transform().position();
+    Vec3 towards = enemies / float(Battle()->enemiesAI.size()) - middle;
+    towards.y = 0;
+    if (glm::length(towards) < 0.01f) return false;
+    Vec3 ahead = middle + glm::normalize(towards) * kGroundTroopAhead;
     ahead.y = 0;
     PlaceGroundTroop(cheapest, ahead);
     return true;
@@ -295,6 +342,7 @@ bool BattleBot::TryGroundTroop() {
 
 bool BattleBot::TryFastWave() {
     if (!Battle() || !Battle()->enemiesAI.empty() || !WidgetShown(kFastWaveButton)) return false;
+    Log::Info("autoplay: calling the next wave early");
     Press(kFastWaveButton);
     return true;
 }
@@ -304,6 +352,7 @@ bool BattleBot::TryFastWave() {
 void BattleBot::BuyAt(BuyLocation* location, const BuyUIChooseArcherButton* card) {
     Ref<BuyLocation> where(location);
     std::string cardPath = PathOf(*card);
+    Log::Info("autoplay: buying " + card->character->id + " at " + location->gameObject()->name());
     OpenLocation(location);
     Press(cardPath);
     WaitFor("a preview on the location",
@@ -317,6 +366,7 @@ void BattleBot::BuyAt(BuyLocation* location, const BuyUIChooseArcherButton* card
 void BattleBot::UpgradeAt(BuyLocation* location) {
     Ref<BuyLocation> where(location);
     int before = location->troopLevel();
+    Log::Info("autoplay: upgrading the troop at " + location->gameObject()->name());
     OpenLocation(location);
     Press(kMenuUpgrade);
     WaitFor("the upgrade", [where, before] { return where && where->troopLevel() > before; });
@@ -326,6 +376,7 @@ void BattleBot::UpgradeAt(BuyLocation* location) {
 
 void BattleBot::SellAt(BuyLocation* location) {
     Ref<BuyLocation> where(location);
+    Log::Info("autoplay: selling the troop at " + location->gameObject()->name());
     OpenLocation(location);
     Press(kMenuOpenSell);
     Press(kMenuSell);
@@ -336,6 +387,7 @@ void BattleBot::SellAt(BuyLocation* location) {
 
 void BattleBot::Repair(WallCollider* wall) {
     Ref<WallCollider> section(wall);
+    Log::Info("autoplay: repairing " + wall->gameObject()->name());
     EnterBuildMode();
     Then("a tap on the broken wall", [section] {
         Vec2 screen;
@@ -351,6 +403,7 @@ void BattleBot::Repair(WallCollider* wall) {
 
 void BattleBot::PlaceGroundTroop(BuyGroundTroopButton* button, const Vec3& where) {
     std::string path = PathOf(*button);
+    Log::Info("autoplay: placing " + button->character->id);
     EnterBuildMode();
     Press(path);
     WaitFor("the ground placement", [] {
@@ -361,6 +414,9 @@ void BattleBot::PlaceGroundTroop(BuyGroundTroopButton* button, const Vec3& where
     Then("a press on the field", [where] {
         Vec2 screen;
         if (!OnScreen(where, screen)) return Result::Fail;
+        // The troop stands a finger's breadth above the pointer, as it does
+        // for a player; press that much lower so it lands on the spot.
+        screen -= Vec2(GetPointCick::dpiOffeset);
         InputSystem::Get().Script().AtNextFrame().Press(screen).Wait(3).Release(screen);
         return Result::Next;
     });
@@ -441,8 +497,11 @@ void BattleBot::OpenLocation(BuyLocation* location) {
         InputSystem::Get().Script().AtNextFrame().Tap(screen);
         return Result::Next;
     });
-    WaitFor("the troop menu of the location",
-            [where] { return TroopMenuShown() && BuyLocation::selected == where.get(); });
+    Then("the troop menu of the location", [this, where] {
+        if (TroopMenuShown() && BuyLocation::selected == where.get()) return Result::Next;
+        if (steps_.front().framesLeft == 1) ++missedTaps_[where.get()];
+        return Result::Wait;
+    });
 }
 
 void BattleBot::ReturnFromMenu() {

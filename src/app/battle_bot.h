@@ -8,14 +8,16 @@
 // cards, the troops standing, the enemies on the field, the air strikes left,
 // the fast-wave bar.
 //
-// Its plan is simple and greedy. Twice a second of game time, while the
-// battle is playing and nothing else is under way, it does the first of:
-//   1. repair a broken wall section it can pay for;
-//   2. call an air strike when it has one and the wall is under attack by
+// Its plan is simple and greedy. Every 30 frames, while the battle is
+// playing and nothing else is under way, it does the first of:
+//   0. turn the speed up to 2x (a bot has no reason to watch at 1x);
+//   1. call an air strike when it has one and the wall is under attack by
 //      several enemies;
-//   3. buy the next troop of its plan (build locations nearest the wall
+//   2. buy the next troop of its plan (build locations nearest the wall
 //      first, the normal cards taken in turn) when it can pay for it;
-//   4. upgrade the cheapest upgradable troop it can pay for;
+//   3. upgrade the cheapest upgradable troop it can pay for;
+//   4. repair a broken wall section, keeping the coins of the next troop
+//      unless the village has lost half its lives;
 //   5. once every location is built, sell the cheapest troop still at its
 //      first level to put a costlier kind in its place;
 //   6. drop a ground troop (the cheapest card) in front of the wall once a
@@ -27,6 +29,7 @@
 // and backs out of the menus, so the bot never blocks the battle.
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/engine/math.h"
@@ -59,6 +62,8 @@ private:
     };
 
     void Think();
+    int SavingsForTroops() const;  // coins the next troop of the plan costs
+    bool TrySpeedUp();
     bool TryRepair();
     bool TryAirstrike();
     bool TryBuy();
@@ -89,7 +94,10 @@ private:
     int groundTroopWave_ = -1;  // the wave the last ground troop was dropped in
     int nextCard_ = 0;          // the normal card the next purchase takes
     int done_ = 0, abandoned_ = 0;
-    bool recovering_ = false;  // the steps queued are the way back out of an abandoned one
+    bool recovering_ = false;
+    std::map<const BuyLocation*, int>
+        missedTaps_;  // taps that did not open the location  // the steps queued are the way back
+                      // out of an abandoned one
 };
 
 }  // namespace ww::app

@@ -283,6 +283,7 @@ void GameController::Back_BuildMode_PlaceGround(bool place) {
         if (button && GameCurrency::instance) GameCurrency::instance->Buy(button->GetPrice());
         if (spawnedGroundCharacter) spawnedGroundCharacter->SetCollidersAndNavMeshEnabled(true);
         onPlaceGroundTroop.Raise();
+        if (button && button->character) ++BattleStats::troops[button->character->id].bought;
         if (button) {
             if (button->character && button->character->increasePrice) {
                 ++button->timesBrought;

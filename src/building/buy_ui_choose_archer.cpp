@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/battle_stats.h"
 #include "battle/game_controller.h"
 #include "building/buy_location.h"
 #include "building/buy_ui_choose_archer_button.h"
@@ -168,6 +169,12 @@ void Buy_UI_ChooseArcher::OnReturnToBuildModeEvent() {
 
 // ---- buttons
 
+// The battle's tally of what the player did with each kind of troop.
+void Buy_UI_ChooseArcher::CountTroop(const CharacterInfo* card,
+                                     int BattleStats::TroopCounts::*what) {
+    if (card) ++(BattleStats::troops[card->id].*what);
+}
+
 void Buy_UI_ChooseArcher::Buy() {
     BuyUIChooseArcherButton* card = BuyUIChooseArcherButton::selected;
     BuyLocation* location = BuyLocation::selected;
@@ -175,6 +182,7 @@ void Buy_UI_ChooseArcher::Buy() {
     StationaryTroop* preview = location->spawnedTroop->GetComponentInChildren<StationaryTroop>();
     if (!preview || !Wallet() || !Wallet()->Buy(preview->GetFirstPrice())) return;
     location->Buy();
+    CountTroop(card->character, &BattleStats::TroopCounts::bought);
     SetActive(UI_cardsPanel, false);
     if (UI_buyButton) UI_buyButton->gameObject()->SetActive(false);
     SetActive(UI_SellMenu, true);
@@ -196,6 +204,7 @@ void Buy_UI_ChooseArcher::Upgrade() {
     if (!Wallet()->CanBuy(price, true)) return;
     Wallet()->Buy(price);
     location->UpgradeTroop();
+    CountTroop(location->archerInfo, &BattleStats::TroopCounts::upgraded);
     UpgradeLevelInfo();
     if (location->hasFutureUpgrades_Commom()) {
         UpdateUpgradePrice();
@@ -219,6 +228,7 @@ void Buy_UI_ChooseArcher::Sell() {
     SetActive(UI_UpgradePanel, false);
     SetActive(UI_SellMenu, false);
     if (Range()) Range()->Disable();
+    CountTroop(location->archerInfo, &BattleStats::TroopCounts::sold);
     location->Sell();
     if (UI_buyButton) UI_buyButton->gameObject()->SetActive(true);
     SetUpgradeButton(true);

@@ -17,6 +17,7 @@
 // afford changes nothing (the wallet tells the player).
 #include <string>
 
+#include "battle/battle_stats.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
@@ -28,6 +29,8 @@ class Button;
 class Image;
 class PriceDisplay;
 class Text;
+
+struct CharacterInfo;
 
 class Buy_UI_ChooseArcher : public Component {
 public:
@@ -90,6 +93,7 @@ public:
     static std::string ShortestText(float value);
 
 private:
+    static void CountTroop(const CharacterInfo* card, int BattleStats::TroopCounts::*what);
     void SetUpgradeButton(bool canUpgrade);
     static void SetActive(const Ref<GameObject>& object, bool active);
     static void SetParentActive(const Ref<Text>& text, bool active);

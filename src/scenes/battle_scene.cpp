@@ -19,9 +19,9 @@
 #include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
 #include "scenes/level_data.h"
+#include "scenes/troop_pieces.h"
 
 namespace ww {
-
 namespace {
 
 void BuildBattlefield(const LevelMap& map, GameController& controller, Spawner& spawner) {
@@ -78,7 +78,7 @@ bool BuildBattleScene(int number) {
     BuildSun();
     BuildRangeIndicator();
     BuildControllerSounds(controller);
-    BuildHud(controller);
+    BuildHud(controller, TroopCardsOf(LoadTroopCards()));
     return true;
 }
 
