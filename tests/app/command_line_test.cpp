@@ -77,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Flags, CommandLineErrors,
                                            BadFlag{"--log-level", "--log-level needs a level"},
                                            BadFlag{"--log-level loud",
                                                    "--log-level needs a level: debug, info, "
-                                                   "warning or error"}));
+                                                   "warning or error"},
+                                           BadFlag{"--headless --autoplay",
+                                                   "--autoplay needs --level N (a battle)"},
+                                           BadFlag{"--levels 1-3", "--levels goes with --balance"},
+                                           BadFlag{"--seeds 4", "--seeds goes with --balance"},
+                                           BadFlag{"--balance --levels 3-1", "--levels needs"},
+                                           BadFlag{"--balance --levels 0", "--levels needs"},
+                                           BadFlag{"--balance --levels 1-x", "--levels needs"},
+                                           BadFlag{"--balance --seeds 0", "--seeds needs"}));
 
 // The traces developers left in ("AAA chamou check path", written when a
 // battle's road is checked) are debug lines: hidden unless asked for.
