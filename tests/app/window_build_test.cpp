@@ -1,0 +1,124 @@
+// A player's first purchase in the real window, on a virtual display, with
+// synthetic pointer clicks from outside the program (xdotool): start the
+// battle, enter build mode, click a build location, the archer's card, buy.
+// The run's report then counts one archer bought.
+//
+// Where to click is worked out here from the same scene, laid out for the
+// window's size: the buttons' rectangles and the screen point where the main
+// camera shows the build location.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "building/buy_location.h"
+#include "platform/input/input.h"
+#include "platform/input/pointer_events.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui.h"
+#include "support/level_battle_fixture.h"
+
+namespace ww::test {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;  // the window's size when it opens
+
+struct Click {
+    const char* what;
+    int x = 0, y = 0;  // X11 pixels: origin at the top-left
+};
+
+class WindowBuildTest : public LevelBattleTest {
+protected:
+    Click OnWidget(const char* what, const char* name) {
+        GameObject* widget = PointerEvents::FindByPath(name);  // hidden ones too
+        EXPECT_NE(widget, nullptr) << name;
+        if (!widget) return {what};
+        Vec2 centre = ComputeScreenRect(*widget, Vec2(kWidth, kHeight)).center();
+        return {what, int(centre.x), int(centre.y)};
+    }
+
+    Click OnLocation(const char* id) {
+        for (BuyLocation* l : FindObjectsOfType<BuyLocation>()) {
+            if (l->gameObject()->name() != std::string("Build location ") + id) continue;
+            Aabb box = l->buyCollider->bounds();
+            Vec2 seen;
+            EXPECT_TRUE(Camera::main()->WorldToScreenPoint((box.min + box.max) * 0.5f, seen));
+            // The camera's screen points have their origin at the bottom-left.
+            return {id, int(seen.x), int(float(kHeight) - seen.y)};
+        }
+        ADD_FAILURE() << "no build location " << id;
+        return {id};
+    }
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
+    const char* program = std::getenv("WALLWATCH_PROGRAM");
+    if (!program) GTEST_SKIP() << "WALLWATCH_PROGRAM is not set";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+
+    Screen::width = kWidth;
+    Screen::height = kHeight;
+    LoadLevel();
+    const std::vector<Click> clicks = {
+        OnWidget("start", "Battle UI/Pre battle/Start battle"),
+        OnWidget("build mode", "Battle UI/Game/Build"),
+        OnLocation("b_meet_west"),
+        OnWidget("the archer's card", "Battle UI/Troop menu/Cards/Normal troops/Card archername"),
+        OnWidget("buy", "Battle UI/Troop menu/Buy"),
+    };
+
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ww-window-build-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream script(dir / "play.sh");
+    script << "#!/bin/sh\n"
+           << "'" << program << "' --level 1 --seed 3 --frames 100000000 --report json"
+           << " --data-dir '" << (dir / "save").string() << "' > '"
+           << (dir / "report.json").string() << "' 2> '" << (dir / "log.txt").string() << "' &\n"
+           << "game=$!\n"
+           << "window=$(xdotool search --sync --name Wallwatch | head -n 1)\n"
+           << "sleep 3\n";
+    for (const Click& c : clicks)
+        script << "# " << c.what << "\n"
+               << "xdotool mousemove --window \"$window\" " << c.x << " " << c.y
+               << " click 1\nsleep 1.5\n";
+    script << "kill -TERM $game\nwait $game\n";
+    script.close();
+
+    const std::string command = "xvfb-run -a -s '-screen 0 " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + "x24' sh '" + (dir / "play.sh").string() +
+                                "'";
+    int status = std::system(command.c_str());
+    std::string log = Slurp(dir / "log.txt");
+    if (log.find("not available in this build") != std::string::npos) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "this build has no window backend";
+    }
+    EXPECT_EQ(status, 0) << log;
+    auto report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << Slurp(dir / "report.json") << log;
+    EXPECT_EQ(report["troops"]["archer"]["bought"], 1) << report.dump() << "\n" << log;
+    EXPECT_LT(report["coins_spent"].get<int>(), 300 + 1) << report.dump();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ww::test
