@@ -131,23 +131,24 @@ BuyUIChooseArcherButton* BuildCard(GameObject* group, const CharacterInfo& card,
     GameObject* object = button->gameObject();
     auto* c = object->AddComponent<BuyUIChooseArcherButton>();
     c->character = &card;
-    c->heroSprite = UI::Create<Image>("Picture", object);
-    c->heroSprite->GetComponent<RectLayout>()->Place({0.5f, 0}, {160, 110}, {0, 70});
-    c->heroIcon = UI::Create<Image>("Icon", object);
-    c->heroIcon->GetComponent<RectLayout>()->Place({0, 0}, {40, 40}, {30, 30});
-    c->nameText = Label("Name", object, {0.5f, 0}, {0, 145});
-    c->priceDisplay = AddPriceDisplay("Price", object, {0.5f, 0}, {0, 185});
-    c->attackPointsText = Label("Attack", object, {0.5f, 0}, {0, 220}, {100, 40});
-    c->cooldownText = Label("Cooldown", object, {0.5f, 0}, {0, 250}, {100, 40});
-    c->damageRadiousText = HeldLabel("Radius holder", "Radius", object, {0.5f, 0}, {0, 280});
-    auto* frame = UI::Create<Image>("Selected", object);
-    frame->GetComponent<RectLayout>()->Stretch();
-    frame->sprite = "card_selected";
-    c->selectedImage = frame;
+    // The highlight comes first, so that it is drawn behind the card's texts.
     auto* glow = UI::Create<Image>("Selected glow", object);
     glow->GetComponent<RectLayout>()->Stretch(-8);
     glow->sprite = "card_glow";
     c->selectedEffect = glow;
+    auto* frame = UI::Create<Image>("Selected", object);
+    frame->GetComponent<RectLayout>()->Stretch();
+    frame->sprite = "card_selected";
+    c->selectedImage = frame;
+    c->heroSprite = UI::Create<Image>("Picture", object);
+    c->heroSprite->GetComponent<RectLayout>()->Place({0.5f, 0}, {160, 90}, {0, 110});
+    c->heroIcon = UI::Create<Image>("Icon", object);
+    c->heroIcon->GetComponent<RectLayout>()->Place({0, 0}, {30, 30}, {25, 25});
+    c->nameText = Label("Name", object, {0.5f, 0}, {0, 45});
+    c->priceDisplay = AddPriceDisplay("Price", object, {0.5f, 0}, {0, 190});
+    c->attackPointsText = Label("Attack", object, {0.5f, 0}, {0, 228}, {100, 30});
+    c->cooldownText = Label("Cooldown", object, {0.5f, 0}, {0, 253}, {100, 30});
+    c->damageRadiousText = HeldLabel("Radius holder", "Radius", object, {0.5f, 0}, {0, 280});
     Ref<BuyUIChooseArcherButton> owner(c);
     button->onClick.AddListener([owner] {
         if (owner) owner->OnClick();
@@ -166,7 +167,8 @@ GameObject* BuildCardGroup(const std::string& name, GameObject* cards,
 }
 
 void BuildUpgradePanel(GameObject* view, Buy_UI_ChooseArcher* menu, BuildMenuParts& parts) {
-    parts.upgradePanel = Holder("Upgrade panel", view, {1, 0.5f}, {360, 300}, {-200, 0});
+    // Right of the sell menu, below the next-tower button.
+    parts.upgradePanel = Holder("Upgrade panel", view, {1, 0.5f}, {360, 300}, {-260, 50});
     parts.upgrade = MenuButton("Upgrade", parts.upgradePanel, "", {0.5f, 1}, {0, -50},
                                OnMenu(menu, &Buy_UI_ChooseArcher::Upgrade));
     parts.upgradePrice = AddPriceDisplay("Upgrade price", parts.upgradePanel, {0.5f, 0}, {0, 40});
@@ -182,16 +184,17 @@ void BuildUpgradePanel(GameObject* view, Buy_UI_ChooseArcher* menu, BuildMenuPar
 }
 
 void BuildTroopInfo(GameObject* view, Buy_UI_ChooseArcher* menu, BuildMenuParts& parts) {
-    parts.charInfo = Holder("Char info", view, {0, 0.5f}, {360, 300}, {200, 0});
+    // Left of the sell menu, below the back button.
+    parts.charInfo = Holder("Char info", view, {0, 0.5f}, {360, 300}, {260, 50});
     parts.charName = HeldLabel("Name holder", "Name", parts.charInfo, {0.5f, 0}, {0, 40});
     parts.charLevel = HeldLabel("Level holder", "Level", parts.charInfo, {0.5f, 0}, {0, 90});
     parts.openSellMenu =
         TranslatedButton("Open sell menu", parts.charInfo, "sell", {0.5f, 1}, {0, -50},
                          OnMenu(menu, &Buy_UI_ChooseArcher::ShowSellMenu));
-    parts.sellMenu = Holder("Sell menu", view, {0.5f, 0.5f}, {360, 200});
-    parts.sell = TranslatedButton("Sell", parts.sellMenu, "sell", {0.5f, 1}, {0, -50},
-                                  OnMenu(menu, &Buy_UI_ChooseArcher::Sell));
-    parts.sellPrice = AddPriceDisplay("Sell price", parts.sellMenu, {0.5f, 0}, {0, 40});
+    parts.sellMenu = Holder("Sell menu", view, {0.5f, 0.5f}, {360, 200}, {0, 60});
+    parts.sell = TranslatedButton("Sell", parts.sellMenu, "sell", {0.5f, 1}, {0, -40},
+                                  OnMenu(menu, &Buy_UI_ChooseArcher::Sell), {200, 70});
+    parts.sellPrice = AddPriceDisplay("Sell price", parts.sellMenu, {0.5f, 0}, {0, 30});
     parts.sellPrice->sellingDisplay = true;
     menu->UI_CharacterInfo = parts.charInfo;
     menu->UI_CharName = parts.charName;
