@@ -9,23 +9,14 @@
 
 #include "app/balance.h"
 #include "support/program_runner.h"
+#include "support/run_reports.h"
 
 namespace {
 
+using ww::test::JsonReport;
 using ww::test::RunProgram;
 using ww::test::RunResult;
-
-nlohmann::json Report(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.output;
-    auto report = nlohmann::json::parse(r.standardOutput, nullptr, false);
-    EXPECT_TRUE(report.is_object()) << "stdout is not one JSON object: " << r.standardOutput;
-    return report;
-}
-
-nlohmann::json WithoutWallTime(nlohmann::json report) {
-    report.erase("wall_seconds");
-    return report;
-}
+using ww::test::WithoutWallTime;
 
 // The bot acts only through input: its recorded journal, replayed without the
 // bot, plays the very same battle. A bot that reached into the battle would
@@ -35,9 +26,9 @@ TEST(Autoplay, TheBotWinsLevel1AndItsJournalAloneReplaysTheBattle) {
                                  ("ww-autoplay-" + std::to_string(getpid()) + ".txt"))
                                     .string();
     nlohmann::json played =
-        Report(RunProgram("--headless --level 1 --autoplay --until-end --report json --seed 1 "
-                          "--record " +
-                          journal));
+        JsonReport(RunProgram("--headless --level 1 --autoplay --until-end --report json --seed 1 "
+                              "--record " +
+                              journal));
     EXPECT_EQ(played["outcome"], "victory");
     EXPECT_GT(played["stars"].get<int>(), 0);
     EXPECT_GT(played["diamonds_credited"].get<int>(), 0);
@@ -52,8 +43,8 @@ TEST(Autoplay, TheBotWinsLevel1AndItsJournalAloneReplaysTheBattle) {
     EXPECT_GT(bought, 0);
 
     const std::string frames = std::to_string(played["frames"].get<long long>());
-    nlohmann::json replayed =
-        Report(RunProgram("--headless --report json --frames " + frames + " --replay " + journal));
+    nlohmann::json replayed = JsonReport(
+        RunProgram("--headless --report json --frames " + frames + " --replay " + journal));
     std::filesystem::remove(journal);
     EXPECT_EQ(WithoutWallTime(played).dump(), WithoutWallTime(replayed).dump());
 }

@@ -12,12 +12,15 @@
 
 #include "battle/battle_digest.h"
 #include "support/program_runner.h"
+#include "support/run_reports.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ww::test::JsonReport;
 using ww::test::RunProgram;
 using ww::test::RunResult;
+using ww::test::WithoutWallTime;
 
 // A folder of the test's own for journals.
 class JournalFolder {
@@ -37,16 +40,9 @@ private:
     fs::path path_;
 };
 
-nlohmann::json Report(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.output;
-    auto report = nlohmann::json::parse(r.standardOutput, nullptr, false);
-    EXPECT_TRUE(report.is_object()) << "stdout is not one JSON object: " << r.standardOutput;
-    return report;
-}
-
 TEST(RunReport, IsOneJsonObjectOnStdoutWithTheRunsFacts) {
     RunResult r = RunProgram("--headless --level 1 --frames 120 --seed 9 --report json");
-    nlohmann::json report = Report(r);
+    nlohmann::json report = JsonReport(r);
     EXPECT_EQ(report["level"], 1);
     EXPECT_EQ(report["seed"], 9);
     EXPECT_EQ(report["frames"], 120);
@@ -63,7 +59,7 @@ TEST(RunReport, FramesAreCountedInSixtyFourBits) {
     static_assert(std::is_same_v<decltype(ww::BattleDigest{}.frames()), std::int64_t>,
                   "the digest counts frames in 64 bits");
     RunResult r = RunProgram("--headless --frames 3 --seed 1 --report json");
-    nlohmann::json report = Report(r);
+    nlohmann::json report = JsonReport(r);
     EXPECT_TRUE(report["frames"].is_number_integer());
     EXPECT_EQ(report["frames"].get<std::int64_t>(), 3);
 }
@@ -85,12 +81,12 @@ TEST(InputJournal, ARecordedRunReplaysToTheSameDigest) {
                                              "30 widget \"Battle UI/Pre battle/Start battle\"\n"
                                              "200 widget \"Battle UI/Game/Speed\"\n");
     const std::string again = folder.Path("again.txt");
-    nlohmann::json first = Report(RunProgram("--headless --frames 400 --report json --replay " +
-                                             session + " --record " + again));
+    nlohmann::json first = JsonReport(RunProgram("--headless --frames 400 --report json --replay " +
+                                                 session + " --record " + again));
     nlohmann::json second =
-        Report(RunProgram("--headless --frames 400 --report json --replay " + again));
+        JsonReport(RunProgram("--headless --frames 400 --report json --replay " + again));
     nlohmann::json idle =
-        Report(RunProgram("--headless --level 1 --seed 5 --frames 400 --report json"));
+        JsonReport(RunProgram("--headless --level 1 --seed 5 --frames 400 --report json"));
     EXPECT_EQ(first["level"], 1) << "the journal's start level";
     EXPECT_EQ(first["seed"], 5) << "the journal's seed";
     EXPECT_EQ(first["digest"], second["digest"]);
@@ -110,9 +106,9 @@ TEST(InputJournal, AReplayStepsTheRecordedFrameLengths) {
     for (int frame = 1; frame <= 60; ++frame) text += std::to_string(frame) + " frametime 0.05\n";
     const std::string window = folder.Write("window.txt", text);
     nlohmann::json first =
-        Report(RunProgram("--headless --frames 120 --report json --replay " + window));
+        JsonReport(RunProgram("--headless --frames 120 --report json --replay " + window));
     nlohmann::json second =
-        Report(RunProgram("--headless --frames 120 --report json --replay " + window));
+        JsonReport(RunProgram("--headless --frames 120 --report json --replay " + window));
     // 60 frames of 0.05 s, then 60 of the fixed 1/60 s, at normal speed.
     EXPECT_NEAR(first["game_seconds"].get<double>(), 60 * 0.05 + 1.0, 1e-3);
     EXPECT_EQ(first["digest"], second["digest"]);
@@ -120,7 +116,7 @@ TEST(InputJournal, AReplayStepsTheRecordedFrameLengths) {
 
 TEST(InputJournal, TwoHeadlessRunsOfOneSeedGiveOneDigest) {
     const std::string args = "--headless --level 1 --seed 21 --frames 300 --report json";
-    EXPECT_EQ(Report(RunProgram(args))["digest"], Report(RunProgram(args))["digest"]);
+    EXPECT_EQ(JsonReport(RunProgram(args))["digest"], JsonReport(RunProgram(args))["digest"]);
 }
 
 TEST(InputJournal, ADamagedJournalIsRefusedWithItsLine) {

@@ -8,33 +8,23 @@
 #include <string>
 
 #include "support/program_runner.h"
+#include "support/run_reports.h"
 
 namespace {
 
+using ww::test::JsonReport;
 using ww::test::RunProgram;
 using ww::test::RunResult;
-
-nlohmann::json Report(const RunResult& r) {
-    EXPECT_EQ(r.status, 0) << r.output;
-    auto report = nlohmann::json::parse(r.standardOutput, nullptr, false);
-    EXPECT_TRUE(report.is_object()) << "stdout is not one JSON object: " << r.standardOutput;
-    return report;
-}
+using ww::test::WithoutWallTime;
 
 std::string UntilEnd(int seed) {
     return "--headless --level 1 --until-end --report json --seed " + std::to_string(seed);
 }
 
-// Everything but the machine's own timing.
-nlohmann::json WithoutWallTime(nlohmann::json report) {
-    report.erase("wall_seconds");
-    return report;
-}
-
 TEST(UntilEnd, Level1WithoutDefendersIsLostAtTheGateAndReplaysTheSame) {
     for (int seed : {1, 2}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        nlohmann::json first = Report(RunProgram(UntilEnd(seed)));
+        nlohmann::json first = JsonReport(RunProgram(UntilEnd(seed)));
         EXPECT_EQ(first["outcome"], "defeat");
         EXPECT_EQ(first["enemies_killed"], 0);
         EXPECT_GT(first["enemies_at_gate"].get<int>(), 0);
@@ -45,7 +35,7 @@ TEST(UntilEnd, Level1WithoutDefendersIsLostAtTheGateAndReplaysTheSame) {
         // The ten lives of Level 1, and no continue: the autopilot declines it.
         EXPECT_EQ(first["enemies_at_gate"], 10);
 
-        nlohmann::json again = Report(RunProgram(UntilEnd(seed)));
+        nlohmann::json again = JsonReport(RunProgram(UntilEnd(seed)));
         EXPECT_EQ(WithoutWallTime(first).dump(), WithoutWallTime(again).dump());
     }
 }
@@ -56,17 +46,17 @@ TEST(UntilEnd, ARecordedRunReplaysFromItsJournalAlone) {
     const std::string journal = (std::filesystem::temp_directory_path() /
                                  ("ww-until-end-" + std::to_string(getpid()) + ".txt"))
                                     .string();
-    nlohmann::json played = Report(RunProgram(UntilEnd(4) + " --record " + journal));
+    nlohmann::json played = JsonReport(RunProgram(UntilEnd(4) + " --record " + journal));
     const std::string frames = std::to_string(played["frames"].get<long long>());
-    nlohmann::json replayed =
-        Report(RunProgram("--headless --report json --frames " + frames + " --replay " + journal));
+    nlohmann::json replayed = JsonReport(
+        RunProgram("--headless --report json --frames " + frames + " --replay " + journal));
     std::filesystem::remove(journal);
     EXPECT_EQ(replayed["outcome"], "defeat");
     EXPECT_EQ(WithoutWallTime(played).dump(), WithoutWallTime(replayed).dump());
 }
 
 TEST(UntilEnd, StopsAtTheFrameLimit) {
-    nlohmann::json report = Report(RunProgram(UntilEnd(3) + " --max-frames 300"));
+    nlohmann::json report = JsonReport(RunProgram(UntilEnd(3) + " --max-frames 300"));
     EXPECT_EQ(report["frames"], 300);
     EXPECT_EQ(report["outcome"], "unfinished");
 }
