@@ -199,8 +199,8 @@ void BattleBot::AfterFrame() {
 }
 
 void BattleBot::Think() {
-    TrySpeedUp() || TryAirstrike() || TryBuy() || TryUpgrade() || TryRepair() ||
-        TrySellForBetter() || TryGroundTroop() || TryFastWave();
+    TrySpeedUp() || TryAirstrike() || TryBuy() || TrySellForBetter() || TryUpgrade() ||
+        TryRepair() || TryGroundTroop() || TryFastWave();
 }
 
 void BattleBot::Abandon(const std::string& why) {
@@ -223,11 +223,21 @@ void BattleBot::Abandon(const std::string& why) {
 
 // ---- decisions
 
+std::vector<BuyLocation*> BattleBot::ReachableLocations() const {
+    std::vector<BuyLocation*> reachable;
+    for (BuyLocation* location : LocationsByNearness()) {
+        auto missed = missedTaps_.find(location);
+        if (missed == missedTaps_.end() || missed->second < kMostMissedTaps)
+            reachable.push_back(location);
+    }
+    return reachable;
+}
+
 int BattleBot::SavingsForTroops() const {
     std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
     bool locationFree = false;
-    for (BuyLocation* location : LocationsByNearness())
-        if (!location->hasBrought() && missedTaps_.count(location) == 0) locationFree = true;
+    for (BuyLocation* location : ReachableLocations())
+        if (!location->hasBrought()) locationFree = true;
     if (locationFree && !cards.empty())
         return CostOf(*cards[std::size_t(nextCard_) % cards.size()]);
     return 0;
@@ -266,8 +276,8 @@ bool BattleBot::TryBuy() {
     if (cards.empty()) return false;
     const BuyUIChooseArcherButton* card = cards[std::size_t(nextCard_) % cards.size()];
     if (!MayAfford(*card)) return false;
-    for (BuyLocation* location : LocationsByNearness()) {
-        if (location->hasBrought() || missedTaps_[location] >= kMostMissedTaps) continue;
+    for (BuyLocation* location : ReachableLocations()) {
+        if (location->hasBrought()) continue;
         Vec2 screen;
         if (!OnScreen(CentreOf(location->buyCollider.get(), location->transform()), screen))
             continue;
@@ -291,7 +301,10 @@ bool BattleBot::TryUpgrade() {
 }
 
 bool BattleBot::TrySellForBetter() {
-    std::vector<BuyLocation*> locations = LocationsByNearness();
+    // Only between waves: a location without its troop while enemies walk
+    // past costs lives.
+    if (!Battle() || !Battle()->enemiesAI.empty()) return false;
+    std::vector<BuyLocation*> locations = ReachableLocations();
     if (locations.empty() || std::any_of(locations.begin(), locations.end(),
                                          [](BuyLocation* l) { return !l->hasBrought(); }))
         return false;

@@ -15,11 +15,12 @@
 //      several enemies;
 //   2. buy the next troop of its plan (build locations nearest the wall
 //      first, the normal cards taken in turn) when it can pay for it;
-//   3. upgrade the cheapest upgradable troop it can pay for;
-//   4. repair a broken wall section, keeping the coins of the next troop
+//   3. once every location it can reach is built, between waves and with the
+//      coins in hand, sell a troop still at its first level to put the
+//      costliest kind in its place;
+//   4. upgrade the cheapest upgradable troop it can pay for;
+//   5. repair a broken wall section, keeping the coins of the next troop
 //      unless the village has lost half its lives;
-//   5. once every location is built, sell the cheapest troop still at its
-//      first level to put a costlier kind in its place;
 //   6. drop a ground troop (the cheapest card) in front of the wall once a
 //      wave, when it can spare the coins;
 //   7. call the next wave early when the field is empty.
@@ -31,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/engine/math.h"
 
@@ -63,12 +65,15 @@ private:
 
     void Think();
     int SavingsForTroops() const;  // coins the next troop of the plan costs
+    // The normal locations nearest the wall first, without those whose taps
+    // did not open them.
+    std::vector<BuyLocation*> ReachableLocations() const;
     bool TrySpeedUp();
     bool TryRepair();
     bool TryAirstrike();
     bool TryBuy();
-    bool TryUpgrade();
     bool TrySellForBetter();
+    bool TryUpgrade();
     bool TryGroundTroop();
     bool TryFastWave();
 
