@@ -141,6 +141,7 @@ BalanceSummary Summarise(int level, const std::vector<BalanceRun>& runs) {
             continue;
         }
         if (run.outcome == "victory") ++s.wins;
+        if (run.outcome == "unfinished") ++s.unfinished;
         if (run.outcome == "defeat") {
             ++s.losses;
             wavesHeld += std::max(run.wavesStarted - 1, 0);
@@ -161,13 +162,14 @@ BalanceSummary Summarise(int level, const std::vector<BalanceRun>& runs) {
 std::string FormatSummary(const BalanceSummary& s) {
     char text[512];
     std::snprintf(text, sizeof text,
-                  "Level %d: %d battles%s\n"
+                  "Level %d: %d battles%s%s\n"
                   "  win rate            %.1f %%\n"
                   "  mean stars          %.2f\n"
                   "  mean lives left     %.2f\n"
                   "  mean waves held     %.2f   (on a loss, %d losses)\n"
                   "  mean battle time    %.1f s (game time)\n",
                   s.level, s.battles,
+                  s.unfinished ? (", " + std::to_string(s.unfinished) + " unfinished").c_str() : "",
                   s.failed ? (", " + std::to_string(s.failed) + " failed to report").c_str() : "",
                   100 * s.winRate, s.meanStars, s.meanLivesLeft, s.meanWavesHeldOnLoss, s.losses,
                   s.meanBattleSeconds);

@@ -5,7 +5,8 @@
 // player's save is never touched), as many at once as the machine has cores,
 // and prints one table per level:
 //
-//   Level 1: 20 battles
+//   Level 1: 20 battles (and ", N unfinished" for battles stopped at the
+//   frame limit, ", N failed to report" for children that gave no report)
 //     win rate            85.0 %
 //     mean stars          2.35
 //     mean lives left     7.90
@@ -33,6 +34,7 @@ struct BalanceRun {
 struct BalanceSummary {
     int level = 0;
     int battles = 0, failed = 0, wins = 0, losses = 0;
+    int unfinished = 0;  // stopped at the frame limit before either end
     double winRate = 0, meanStars = 0, meanLivesLeft = 0, meanWavesHeldOnLoss = 0;
     double meanBattleSeconds = 0;
 };

@@ -27,6 +27,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/popup.h"
 #include "platform/ui/ui_flow.h"
 #include "platform/ui/ui_view.h"
 #include "platform/ui/widgets.h"
@@ -164,6 +165,18 @@ bool LivesRunningLow() {
     return lives && lives->currentLifes * 2 <= lives->villageLifes();
 }
 
+// The air strike offer's buttons: take it (watch the advert), or not.
+constexpr int kOfferTake = 0;
+constexpr int kOfferDecline = 1;
+
+// A button of the air strike offer while it is shown, or none.
+Button* OfferButton(int index) {
+    AirStrikeController* strike = AirStrikeController::instance;
+    Popup* offer = strike ? strike->offerPopup() : nullptr;
+    Button* button = offer ? offer->button(index) : nullptr;
+    return button && button->gameObject()->activeInHierarchy() ? button : nullptr;
+}
+
 int EnemiesAttacking() {
     int attacking = 0;
     if (!Battle()) return 0;
@@ -195,7 +208,9 @@ void BattleBot::AfterFrame() {
     }
     if (--thinkIn_ > 0) return;
     thinkIn_ = kThinkFrames;
-    if (Playing()) Think();
+    // Only from the playing HUD: during an air strike or a pop-up its
+    // buttons are not there to press.
+    if (Playing() && Battle()->playingUI && Battle()->playingUI->currentNode() == "Game") Think();
 }
 
 void BattleBot::Think() {
@@ -218,10 +233,32 @@ void BattleBot::Abandon(const std::string& why) {
     if (Battle() && Battle()->substate == GameController::BUILDING_CHOOSING_GROUND_TROOP)
         Press(kCancelGround);
     if (TroopMenuShown()) Press(kMenuReturn);
+    // An offer left open (its advert was not ready) holds the battle on its
+    // menu: "no thanks" lets it go on.
+    if (Button* decline = OfferButton(kOfferDecline)) {
+        std::string path = PathOf(*decline);
+        Then("declining the air strike offer", [path] {
+            InputSystem::Get().Script().AtNextFrame().ActivateWidget(path);
+            return Result::Next;
+        });
+        WaitFor("the battle going on", [] { return Playing(); });
+    }
     if (Battle() && Battle()->state == GameController::BUILDING) LeaveBuildMode();
 }
 
 // ---- decisions
+
+// Every other troop is the cheapest kind, the rest the other kinds in turn:
+// many cheap towers early, the stronger kinds as the coins grow.
+const BuyUIChooseArcherButton* BattleBot::PlannedCard(
+    const std::vector<BuyUIChooseArcherButton*>& cards) const {
+    std::vector<BuyUIChooseArcherButton*> byPrice = cards;
+    std::stable_sort(byPrice.begin(), byPrice.end(),
+                     [](auto* a, auto* b) { return CostOf(*a) < CostOf(*b); });
+    if (byPrice.size() < 2 || nextCard_ % 2 == 0) return byPrice.front();
+    std::size_t others = byPrice.size() - 1;
+    return byPrice[1 + std::size_t(nextCard_ / 2) % others];
+}
 
 std::vector<BuyLocation*> BattleBot::ReachableLocations() const {
     std::vector<BuyLocation*> reachable;
@@ -238,8 +275,7 @@ int BattleBot::SavingsForTroops() const {
     bool locationFree = false;
     for (BuyLocation* location : ReachableLocations())
         if (!location->hasBrought()) locationFree = true;
-    if (locationFree && !cards.empty())
-        return CostOf(*cards[std::size_t(nextCard_) % cards.size()]);
+    if (locationFree && !cards.empty()) return CostOf(*PlannedCard(cards));
     return 0;
 }
 
@@ -263,18 +299,32 @@ bool BattleBot::TryRepair() {
 }
 
 bool BattleBot::TryAirstrike() {
-    if (AirStrikeController::totalAirstrikes <= 0 || EnemiesAttacking() < kStrikeWhenAttacking)
-        return false;
-    if (!WidgetShown(kAirstrikeButton)) return false;
-    Log::Info("autoplay: calling an air strike");
+    if (EnemiesAttacking() < kStrikeWhenAttacking || !WidgetShown(kAirstrikeButton)) return false;
+    if (AirStrikeController::totalAirstrikes > 0) {
+        Log::Info("autoplay: calling an air strike");
+        Press(kAirstrikeButton);
+        return true;
+    }
+    // None left: the button offers one for a rewarded advert, once a wave.
+    if (offerWave_ == BattleStats::wavesStarted) return false;
+    offerWave_ = BattleStats::wavesStarted;
+    Log::Info("autoplay: taking the air strike offered for an advert");
     Press(kAirstrikeButton);
+    Then("the air strike offer", [] {
+        Button* take = OfferButton(kOfferTake);
+        if (!take) return Result::Wait;
+        InputSystem::Get().Script().AtNextFrame().ActivateWidget(PathOf(*take));
+        return Result::Next;
+    });
+    WaitFor(
+        "the strike under way", [] { return Playing(); }, 60);
     return true;
 }
 
 bool BattleBot::TryBuy() {
     std::vector<BuyUIChooseArcherButton*> cards = NormalCards();
     if (cards.empty()) return false;
-    const BuyUIChooseArcherButton* card = cards[std::size_t(nextCard_) % cards.size()];
+    const BuyUIChooseArcherButton* card = PlannedCard(cards);
     if (!MayAfford(*card)) return false;
     for (BuyLocation* location : ReachableLocations()) {
         if (location->hasBrought()) continue;

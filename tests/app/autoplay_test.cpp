@@ -72,23 +72,29 @@ TEST(Balance, SumsUpWinsLossesAndFailedRuns) {
             3),
         run(R"({"outcome":"defeat","stars":0,"lives_left":0,"waves_started":1,"game_seconds":100})",
             4),
+        run(R"({"outcome":"unfinished","stars":0,"lives_left":6,"waves_started":9,"game_seconds":3600})",
+            7),
         run("not a report", 5),
         run(R"({"outcome":"victory"})", 6),
     };
-    EXPECT_FALSE(runs[4].ok);
-    EXPECT_FALSE(runs[5].ok) << "a report without its figures is not a victory";
+    EXPECT_FALSE(runs[5].ok);
+    EXPECT_FALSE(runs[6].ok) << "a report without its figures is not a victory";
     ww::app::BalanceSummary s = ww::app::Summarise(1, runs);
-    EXPECT_EQ(s.battles, 6);
+    EXPECT_EQ(s.battles, 7);
     EXPECT_EQ(s.failed, 2);
     EXPECT_EQ(s.wins, 2);
     EXPECT_EQ(s.losses, 2);
-    EXPECT_DOUBLE_EQ(s.winRate, 0.5);
-    EXPECT_DOUBLE_EQ(s.meanStars, 1.0);
-    EXPECT_DOUBLE_EQ(s.meanLivesLeft, 3.5);
+    EXPECT_EQ(s.unfinished, 1);
+    EXPECT_DOUBLE_EQ(s.winRate, 0.4) << "an unfinished battle is no win";
+    EXPECT_DOUBLE_EQ(s.meanStars, 0.8);
+    EXPECT_DOUBLE_EQ(s.meanLivesLeft, 4.0);
     // The village fell in wave 6 (five held) and in wave 1 (none held).
     EXPECT_DOUBLE_EQ(s.meanWavesHeldOnLoss, 2.5);
-    EXPECT_DOUBLE_EQ(s.meanBattleSeconds, 450.0);
-    EXPECT_NE(ww::app::FormatSummary(s).find("2 failed to report"), std::string::npos);
+    EXPECT_DOUBLE_EQ(s.meanBattleSeconds, 1080.0);
+    EXPECT_NE(
+        ww::app::FormatSummary(s).find("Level 1: 7 battles, 1 unfinished, 2 failed to report"),
+        std::string::npos)
+        << ww::app::FormatSummary(s);
     EXPECT_EQ(ww::app::Summarise(2, runs).battles, 0) << "runs of other levels are left out";
 }
 
