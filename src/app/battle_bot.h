@@ -11,10 +11,11 @@
 // Its plan is simple and greedy. Every 30 frames, while the battle is
 // playing and nothing else is under way, it does the first of:
 //   0. turn the speed up to 2x (a bot has no reason to watch at 1x);
-//   1. call an air strike when it has one and the wall is under attack by
-//      several enemies;
+//   1. call an air strike when the wall is under attack by several enemies:
+//      one it has, or, once a wave, the one offered for a rewarded advert;
 //   2. buy the next troop of its plan (build locations nearest the wall
-//      first, the normal cards taken in turn) when it can pay for it;
+//      first; every other troop the cheapest kind, the others in turn) when
+//      it can pay for it;
 //   3. once every location it can reach is built, between waves and with the
 //      coins in hand, sell a troop still at its first level to put the
 //      costliest kind in its place;
@@ -65,6 +66,8 @@ private:
 
     void Think();
     int SavingsForTroops() const;  // coins the next troop of the plan costs
+    const BuyUIChooseArcherButton* PlannedCard(
+        const std::vector<BuyUIChooseArcherButton*>& cards) const;
     // The normal locations nearest the wall first, without those whose taps
     // did not open them.
     std::vector<BuyLocation*> ReachableLocations() const;
@@ -97,6 +100,7 @@ private:
     std::deque<Step> steps_;
     int thinkIn_ = 0;           // frames until the next decision
     int groundTroopWave_ = -1;  // the wave the last ground troop was dropped in
+    int offerWave_ = -1;        // the wave the air strike offer was last taken in
     int nextCard_ = 0;          // the normal card the next purchase takes
     int done_ = 0, abandoned_ = 0;
     bool recovering_ = false;
