@@ -227,21 +227,32 @@ bool StationaryTroop::CanSee(const Vec3& position) {
 
 // ---- choosing and keeping a target
 
+namespace {
+// A little over one: an enemy whose squared horizontal distance is beyond the
+// squared bound by this factor is out of range whatever the rounding of the
+// exact test, which then runs only for the few near the bound or inside it.
+constexpr float kSquaredBoundMargin = 1.0001f;
+}  // namespace
+
 Enemy* StationaryTroop::FindNearestTarget() {
     GameController* controller = GameController::instance;
     if (!controller) return nullptr;
     float bound = maxDistance();
+    float clearlyOut = bound * bound * kSquaredBoundMargin;
     Enemy* result = nullptr;
     const Vec3 self = transform().position();
     for (Enemy* unit : controller->enemiesAI) {
         if (!unit) continue;
         const Vec3 p = unit->transform().position();
         // The cheap distance test first: rays only for enemies in range.
-        if (CostumDistance(self, p) > bound) continue;
+        const float dx = p.x - self.x, dz = p.z - self.z;
+        if (dx * dx + dz * dz > clearlyOut || CostumDistance(self, p) > bound) continue;
         if (!unit->isAlive() || !OnNavMesh(*unit) || !CanSee(*unit)) continue;
         result = unit;
-        if (unit->IsGoingToVillage() && CanSee(*unit)) break;
+        // It was just seen: nothing moved since, so no second ray is needed.
+        if (unit->IsGoingToVillage()) break;
         bound = glm::distance(self, p);
+        clearlyOut = bound * bound * kSquaredBoundMargin;
     }
     return result;
 }

@@ -100,6 +100,29 @@ bool AnimatorController::FirstWarning(const std::string& key) const {
 
 // ---------------------------------------------------------------- animator
 
+bool Animator::TriggerSet::Contains(std::string_view name) const {
+    return std::find(names_.begin(), names_.begin() + std::ptrdiff_t(count_), name) !=
+           names_.begin() + std::ptrdiff_t(count_);
+}
+
+void Animator::TriggerSet::Insert(std::string_view name) {
+    if (Contains(name)) return;
+    if (count_ < names_.size())
+        names_[count_].assign(name);
+    else
+        names_.emplace_back(name);
+    ++count_;
+}
+
+void Animator::TriggerSet::Erase(std::string_view name) {
+    auto end = names_.begin() + std::ptrdiff_t(count_);
+    auto it = std::find(names_.begin(), end, name);
+    if (it == end) return;
+    // The last set one takes its place; the freed string keeps its room.
+    std::swap(*it, *(end - 1));
+    --count_;
+}
+
 void Animator::Warn(const std::string& key, const std::string& text) const {
     if (bound_ && bound_->FirstWarning(key)) Log::Warning(text);
 }
@@ -109,7 +132,7 @@ void Animator::Bind() const {
     bound_ = controller;
     state_ = nullptr;
     clip_ = nullptr;
-    triggers_.clear();
+    triggers_.Clear();
     if (!bound_) return;
     if (const AnimatorState* s = bound_->FindState(bound_->defaultState))
         Enter(*s, 0);
@@ -168,16 +191,16 @@ void Animator::SetTrigger(const std::string& name) {
         Warn("trigger " + name, bound_->sourcePath + ": no trigger " + jsondata::Quoted(name));
         return;
     }
-    triggers_.insert(name);
+    triggers_.Insert(name);
 }
 
 void Animator::ResetTrigger(const std::string& name) {
-    triggers_.erase(name);
+    triggers_.Erase(name);
 }
 
 bool Animator::IsTriggerSet(const std::string& name) const {
     Bind();
-    return triggers_.count(name) > 0;
+    return triggers_.Contains(name);
 }
 
 const std::string& Animator::GetCurrentStateName() const {
@@ -235,10 +258,10 @@ void Animator::LateUpdate() {
 
 void Animator::TakeTriggeredTransition() {
     for (const AnimatorTrigger& t : bound_->triggers) {
-        if (!triggers_.count(t.name) || !(t.from.empty() || t.from == state_->name)) continue;
+        if (!triggers_.Contains(t.name) || !(t.from.empty() || t.from == state_->name)) continue;
         const AnimatorState* to = bound_->FindState(t.to);
         if (!to) continue;
-        triggers_.erase(t.name);
+        triggers_.Erase(t.name);
         Enter(*to, 0);
         return;
     }

@@ -185,7 +185,21 @@ private:
     mutable long loops_ = 0;
     mutable std::size_t nextEvent_ = 0;  // the clip's first event not yet fired in this pass
     mutable unsigned entries_ = 0;       // counts state entries, to see a Play from an event
-    mutable std::set<std::string> triggers_;
+    // The triggers set: a flat list whose strings keep their room once a
+    // trigger is taken, so that a troop setting its trigger at every shot
+    // allocates nothing (an animator has a handful at most).
+    class TriggerSet {
+    public:
+        bool Contains(std::string_view name) const;
+        void Insert(std::string_view name);
+        void Erase(std::string_view name);
+        void Clear() { count_ = 0; }
+
+    private:
+        std::vector<std::string> names_;  // the first count_ are set
+        std::size_t count_ = 0;
+    };
+    mutable TriggerSet triggers_;
     mutable bool warnedNoController_ = false;
     std::vector<Handler> handlers_;
     // Buffers Fire lends itself, shared by every animator, to spare the heap.

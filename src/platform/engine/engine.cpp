@@ -331,11 +331,16 @@ void Engine::WakeComponent(Component* c) {
     if (!c->started_) pendingStart_.push_back(c);
 }
 
+// The components are listed first (a handler may add some to the object);
+// the list sits on a stack of scratch room shared with the handlers' own
+// changes, so that a pooled object switched on and off allocates nothing.
 void Engine::ObjectActivationChanged(GameObject* object) {
-    std::vector<Component*> comps;
-    for (auto& c : object->components_) comps.push_back(c.get());
+    const std::size_t base = activationScratch_.size();
+    for (auto& c : object->components_) activationScratch_.push_back(c.get());
+    const std::size_t end = activationScratch_.size();
     if (object->activeInHierarchy()) {
-        for (Component* c : comps) {
+        for (std::size_t i = base; i < end; ++i) {
+            Component* c = activationScratch_[i];
             if (c->destroyed_) continue;
             if (!c->awoken_) {
                 if (buildDepth_ > 0)
@@ -349,8 +354,9 @@ void Engine::ObjectActivationChanged(GameObject* object) {
             }
         }
     } else {
-        for (Component* c : comps) NotifyDisabled(c);
+        for (std::size_t i = base; i < end; ++i) NotifyDisabled(activationScratch_[i]);
     }
+    activationScratch_.resize(base);
 }
 
 void Engine::ComponentEnabledChanged(Component* c) {

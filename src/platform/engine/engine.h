@@ -139,6 +139,7 @@ public:
 
 private:
     friend class SceneManager;
+    friend class GameObject;  // borrows childrenScratch_
     struct Task;
     void WakeComponent(Component* c);
     void RunStarts();
@@ -162,6 +163,11 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startBatch_;  // the Start calls of the frame under way
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Room ObjectActivationChanged lists components in, used as a stack: a
+    // handler that switches other objects lists theirs above.
+    std::vector<Component*> activationScratch_;
+    // The same for the children GameObject::RefreshActiveInHierarchy visits.
+    std::vector<Transform*> childrenScratch_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::unique_ptr<Task>> tasks_;

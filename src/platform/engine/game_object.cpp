@@ -11,7 +11,10 @@ GameObject::~GameObject() {
     // the object leaves its parent.
     components_.clear();
     if (transform_.parent_) std::erase(transform_.parent_->children_, &transform_);
-    for (auto* child : transform_.children_) child->parent_ = nullptr;
+    for (auto* child : transform_.children_) {
+        child->parent_ = nullptr;
+        child->ForgetWorld();
+    }
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -39,9 +42,22 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (Engine::exists()) Engine::current().ObjectActivationChanged(this);
-    for (auto* child : std::vector<Transform*>(transform_.children_))
-        child->gameObject()->RefreshActiveInHierarchy();
+    if (!Engine::exists()) {
+        for (auto* child : std::vector<Transform*>(transform_.children_))
+            child->gameObject()->RefreshActiveInHierarchy();
+        return;
+    }
+    Engine& engine = Engine::current();
+    engine.ObjectActivationChanged(this);
+    // The children as they were before any handler moved one, listed on the
+    // engine's scratch stack (deeper levels list theirs above) so that
+    // switching a pooled object with children allocates nothing.
+    std::vector<Transform*>& scratch = engine.childrenScratch_;
+    const std::size_t base = scratch.size();
+    scratch.insert(scratch.end(), transform_.children_.begin(), transform_.children_.end());
+    const std::size_t end = scratch.size();
+    for (std::size_t i = base; i < end; ++i) scratch[i]->gameObject()->RefreshActiveInHierarchy();
+    scratch.resize(base);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -80,6 +80,17 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Calls visit(T*) for each T that GetComponentsInChildren would list, in
+    // the same order, without building the list. The visitor must not add
+    // or remove components or children on the way.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(F&& visit, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) visit(t);
+        for (auto* child : transform_.children())
+            child->gameObject()->ForEachComponentInChildren<T>(visit, includeInactive);
+    }
     template <typename T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
@@ -100,10 +111,7 @@ private:
     void RefreshActiveInHierarchy();
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* c : GetComponents<T>()) out.push_back(c);
-        for (auto* child : transform_.children())
-            child->gameObject()->CollectInChildren<T>(out, includeInactive);
+        ForEachComponentInChildren<T>([&out](T* c) { out.push_back(c); }, includeInactive);
     }
 
     std::string name_;

@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/game_object.h"
 
@@ -14,6 +15,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 worldScale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    ForgetWorld();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -42,10 +44,34 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
-Mat4 Transform::localToWorldMatrix() const {
+namespace {
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+const Mat4& Transform::World() const {
+    const Mat4* parentWorld = parent_ ? &parent_->World() : nullptr;
+    const std::uint64_t parentVersion = parent_ ? parent_->world_.version : 0;
+    WorldCache& w = world_;
+    if (w.valid && w.parentVersion == parentVersion && SameBits(w.position, localPosition) &&
+        SameBits(w.rotation, localRotation) && SameBits(w.scale, localScale))
+        return w.matrix;
     Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) *
                  glm::scale(Mat4(1), localScale);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    w.matrix = parentWorld ? *parentWorld * local : local;
+    w.position = localPosition;
+    w.rotation = localRotation;
+    w.scale = localScale;
+    w.parentVersion = parentVersion;
+    ++w.version;
+    w.valid = true;
+    return w.matrix;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    return World();
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
@@ -73,7 +99,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1));
+    return Vec3(World() * Vec4(local, 1));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

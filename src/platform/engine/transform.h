@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -55,9 +56,26 @@ public:
 
 private:
     friend class GameObject;
+    // The world matrix as last made and the local values it was made from:
+    // it is made again only when they, the parent, or the parent's matrix
+    // (told by its version) changed. A battle asks every part of every enemy
+    // for its world position several times a step.
+    struct WorldCache {
+        Mat4 matrix{1};
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        std::uint64_t parentVersion = 0;
+        std::uint64_t version = 0;  // counts the times the matrix was made
+        bool valid = false;
+    };
+    const Mat4& World() const;
+    void ForgetWorld() { world_.valid = false; }
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldCache world_;
 };
 
 }  // namespace ww

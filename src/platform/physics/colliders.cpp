@@ -17,9 +17,13 @@ float MaxOf(float a, float b) {
 // ---------------------------------------------------------------- Collider
 
 Collider::~Collider() {
-    if (!proxy_) return;
-    if (PhysicsWorld* world = PhysicsWorld::Find()) world->Unregister(this);
+    if (!proxy_ && !parked_) return;
+    if (PhysicsWorld* world = PhysicsWorld::Find()) {
+        world->Unregister(this);  // parks it
+        world->Discard(this);
+    }
     proxy_ = nullptr;
+    parked_ = nullptr;
 }
 
 void Collider::OnEnable() {

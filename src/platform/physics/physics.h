@@ -123,6 +123,10 @@ private:
     friend class PhysicsWorld;
     friend struct BodyProxy;
     BodyProxy* proxy_ = nullptr;
+    // While the collider is out of the world (disabled or deactivated), the
+    // world keeps its last proxy here so that coming back (a pooled arrow
+    // shot again) reuses its body, shape and pair lists.
+    BodyProxy* parked_ = nullptr;
 };
 
 class BoxCollider : public Collider {
@@ -315,7 +319,8 @@ public:
 
     // Used by the components.
     void Register(Collider* collider);
-    void Unregister(Collider* collider);
+    void Unregister(Collider* collider);  // out of the world, its proxy parked
+    void Discard(Collider* collider);     // frees the parked proxy of a dying collider
     void RegisterRigidbody(Rigidbody* body);
     void UnregisterRigidbody(Rigidbody* body);
 

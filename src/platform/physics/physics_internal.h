@@ -74,7 +74,9 @@ struct PendingCallback {
     enum class Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
     Ref<Collider> self, other;
     Vec3 relativeVelocity{0, 0, 0};
-    std::vector<ContactPoint> contacts;
+    // The callback's contact points: this many from `firstContact` in the
+    // world's contactPoints.
+    std::uint32_t firstContact = 0, contactCount = 0;
 };
 
 // Bullet's pair cache with every proxy's pairs listed under it: taking a body
@@ -150,6 +152,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     void Add(Collider* collider);
     void Remove(Collider* collider);
+    // The collider's parked proxy, taken off the parked list (its body and
+    // shape kept, every other field as a new proxy's).
+    std::unique_ptr<BodyProxy> Unpark(Collider& collider);
+    // Frees the parked proxy of a collider that is going away.
+    void Discard(Collider& collider);
     void ResolveBodies();
     // `forStep`: the sync right before a step (else one for queries).
     void SyncAll(bool forStep);
@@ -177,6 +184,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::vector<std::unique_ptr<BodyProxy>> proxies;
+    // Proxies of colliders out of the world; a proxy's index is its place here.
+    std::vector<std::unique_ptr<BodyProxy>> parked;
     std::vector<Ref<Rigidbody>> rigidbodies;
     bool bodiesDirty = false;  // a Rigidbody came or went: attachments are resolved again
     bool matrixDirty = false;  // the collision matrix changed: every pair is found again
@@ -187,6 +196,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // room is reused step after step.
     std::vector<PendingCallback> callbacks;
     std::vector<Ref<Component>> listeners;
+    // The contact points of a step's callbacks, and the list a Collision
+    // borrows while its handlers run.
+    std::vector<ContactPoint> contactPoints, collisionContacts;
 };
 
 }  // namespace ww

@@ -2,6 +2,8 @@
 // trigger and contact callbacks derived after it.
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -216,6 +218,8 @@ PhysicsWorld::Impl::~Impl() {
         p->collider->proxy_ = nullptr;
     }
     proxies.clear();
+    for (auto& p : parked) p->collider->parked_ = nullptr;
+    parked.clear();
 }
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* pa,
@@ -236,7 +240,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* pa,
 // ---------------------------------------------------------------- Impl: bodies in and out
 
 void PhysicsWorld::Impl::Add(Collider* c) {
-    auto owned = std::make_unique<BodyProxy>();
+    std::unique_ptr<BodyProxy> owned = c->parked_ ? Unpark(*c) : std::make_unique<BodyProxy>();
     BodyProxy& p = *owned;
     p.collider = c;
     p.capsule = dynamic_cast<const CapsuleCollider*>(c);
@@ -249,9 +253,17 @@ void PhysicsWorld::Impl::Add(Collider* c) {
     p.lastScale = t.lossyScale();
     p.world = c->ShapeAt(p.lastPosition, p.lastRotation, p.lastScale);
     p.fields = c->Fields();
+    const ShapeDims parkedDims = p.dims;
     p.dims = DimsOf(p.capsule, p.world);
-    p.shape = MakeShape(p.dims);
-    p.body = std::make_unique<btRigidBody>(0.0f, nullptr, p.shape.get());
+    if (!p.shape || p.dims != parkedDims) p.shape = MakeShape(p.dims);
+    if (p.body) {
+        // A parked body is made anew in its own storage: it starts exactly
+        // as a new one would.
+        p.body->~btRigidBody();
+        new (p.body.get()) btRigidBody(0.0f, nullptr, p.shape.get());
+    } else {
+        p.body = std::make_unique<btRigidBody>(0.0f, nullptr, p.shape.get());
+    }
     p.body->setUserPointer(&p);
     p.body->setWorldTransform(BodyTransform(p.world, p.lastRotation));
     p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
@@ -282,7 +294,45 @@ void PhysicsWorld::Impl::Remove(Collider* c) {
         std::swap(proxies[i], proxies.back());
         proxies[i]->index = i;
     }
+    // Parked until the collider comes back or goes away.
+    p->index = parked.size();
+    c->parked_ = p;
+    parked.push_back(std::move(proxies.back()));
     proxies.pop_back();
+}
+
+std::unique_ptr<BodyProxy> PhysicsWorld::Impl::Unpark(Collider& c) {
+    BodyProxy* p = std::exchange(c.parked_, nullptr);
+    const std::size_t i = p->index;
+    if (i + 1 != parked.size()) {
+        std::swap(parked[i], parked.back());
+        parked[i]->index = i;
+    }
+    std::unique_ptr<BodyProxy> owned = std::move(parked.back());
+    parked.pop_back();
+    // Everything but the parts worth keeping starts as in a new proxy. The
+    // pair lists were emptied when the proxy left the world; their room stays.
+    std::unique_ptr<btCollisionShape> shape = std::move(owned->shape);
+    std::unique_ptr<btRigidBody> body = std::move(owned->body);
+    std::vector<btBroadphaseProxy*> partners = std::move(owned->broadphasePartners);
+    std::vector<std::uint32_t> pairs0 = std::move(owned->tablePairs[0]);
+    std::vector<std::uint32_t> pairs1 = std::move(owned->tablePairs[1]);
+    const ShapeDims dims = owned->dims;
+    *owned = BodyProxy{};
+    owned->shape = std::move(shape);
+    owned->body = std::move(body);
+    owned->dims = dims;  // Add compares it to tell whether the shape still fits
+    partners.clear();
+    pairs0.clear();
+    pairs1.clear();
+    owned->broadphasePartners = std::move(partners);
+    owned->tablePairs[0] = std::move(pairs0);
+    owned->tablePairs[1] = std::move(pairs1);
+    return owned;
+}
+
+void PhysicsWorld::Impl::Discard(Collider& c) {
+    Unpark(c).reset();
 }
 
 // A collider that leaves the world leaves its overlaps without exit callbacks.
@@ -544,8 +594,8 @@ Vec3 PhysicsWorld::Impl::VelocityOf(const BodyProxy& p) const {
 void PhysicsWorld::Impl::DetectTriggers(std::vector<PendingCallback>& out) {
     triggerPairs.BeginStep();
     auto emit = [&](PendingCallback::Kind kind, const PairTable::Entry& s) {
-        out.push_back({kind, s.a, s.b, {}, {}});
-        out.push_back({kind, s.b, s.a, {}, {}});
+        out.push_back({kind, s.a, s.b, {}, 0, 0});
+        out.push_back({kind, s.b, s.a, {}, 0, 0});
     };
     btBroadphasePairArray& pairs = world->getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
@@ -590,21 +640,27 @@ void PhysicsWorld::Impl::DetectContacts(std::vector<PendingCallback>& out) {
         entry->a = a->collider;
         entry->b = b->collider;
         entry->first = a->serial;
-        std::vector<ContactPoint> onA;
+        // A's points, then the same seen from B (normals turned round).
+        const auto onA = std::uint32_t(contactPoints.size());
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > kTouchDistance) continue;
             Vec3 point =
                 (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-            onA.push_back({point, FromBt(pt.m_normalWorldOnB), pt.getDistance()});
+            contactPoints.push_back({point, FromBt(pt.m_normalWorldOnB), pt.getDistance()});
+        }
+        const auto onB = std::uint32_t(contactPoints.size());
+        const std::uint32_t n = onB - onA;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            ContactPoint c = contactPoints[onA + k];
+            c.normal = -c.normal;
+            contactPoints.push_back(c);
         }
         const Vec3 relative = VelocityOf(*a) - VelocityOf(*b);
-        std::vector<ContactPoint> onB = onA;
-        for (auto& c : onB) c.normal = -c.normal;
-        out.push_back({PendingCallback::Kind::CollisionEnter, a->collider, b->collider, relative,
-                       std::move(onA)});
-        out.push_back({PendingCallback::Kind::CollisionEnter, b->collider, a->collider, -relative,
-                       std::move(onB)});
+        out.push_back(
+            {PendingCallback::Kind::CollisionEnter, a->collider, b->collider, relative, onA, n});
+        out.push_back(
+            {PendingCallback::Kind::CollisionEnter, b->collider, a->collider, -relative, onB, n});
     }
     touchingPairs.DropUnseen([](const PairTable::Entry&) {});
 }
@@ -635,7 +691,10 @@ void PhysicsWorld::Impl::Dispatch() {
             collision.transform = &other->transform();
             collision.rigidbody = other->attachedRigidbody();
             collision.relativeVelocity = cb.relativeVelocity;
-            collision.contacts = std::move(cb.contacts);
+            // The list is lent for the handlers and taken back after them.
+            collision.contacts.swap(collisionContacts);
+            collision.contacts.assign(contactPoints.begin() + cb.firstContact,
+                                      contactPoints.begin() + cb.firstContact + cb.contactCount);
         }
         Ref<Collider> otherRef = other;
         CollectListeners(*self);
@@ -658,6 +717,8 @@ void PhysicsWorld::Impl::Dispatch() {
                     break;
             }
         }
+        if (cb.kind == PendingCallback::Kind::CollisionEnter)
+            collisionContacts.swap(collision.contacts);
     }
 }
 
@@ -686,10 +747,12 @@ void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
     w.world->stepSimulation(fixedDeltaTime, 0);
     w.WriteBack();
     w.callbacks.clear();
+    w.contactPoints.clear();
     w.DetectTriggers(w.callbacks);
     w.DetectContacts(w.callbacks);
     if (!w.callbacks.empty()) w.Dispatch();
     w.callbacks.clear();
+    w.contactPoints.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -736,6 +799,10 @@ void PhysicsWorld::Register(Collider* collider) {
 
 void PhysicsWorld::Unregister(Collider* collider) {
     if (collider && collider->proxy_) impl_->Remove(collider);
+}
+
+void PhysicsWorld::Discard(Collider* collider) {
+    if (collider && collider->parked_) impl_->Discard(*collider);
 }
 
 void PhysicsWorld::RegisterRigidbody(Rigidbody* body) {

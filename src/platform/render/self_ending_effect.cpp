@@ -7,26 +7,32 @@
 
 namespace ww {
 
+// The particle systems are visited in place, not listed: a pooled effect is
+// switched on and off all through a battle.
 std::optional<float> SelfEndingEffect::Lifetime() const {
     float longest = 0;
-    for (ParticleSystem* particles : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
-        if (particles->loop) return std::nullopt;
-        longest = std::max(longest, particles->duration);
-    }
+    bool loops = false;
+    gameObject()->ForEachComponentInChildren<ParticleSystem>(
+        [&](ParticleSystem* particles) {
+            loops |= particles->loop;
+            longest = std::max(longest, particles->duration);
+        },
+        true);
+    if (loops) return std::nullopt;
     return longest;
 }
 
 void SelfEndingEffect::OnEnable() {
-    for (ParticleSystem* particles : gameObject()->GetComponentsInChildren<ParticleSystem>())
-        particles->Play();
+    gameObject()->ForEachComponentInChildren<ParticleSystem>(
+        [](ParticleSystem* particles) { particles->Play(); });
     // Routines end when the object is switched off, so a reused effect never
     // meets the clock of its previous showing.
     if (std::optional<float> seconds = Lifetime()) StartCoroutine(EndAfter(*seconds));
 }
 
 void SelfEndingEffect::OnDisable() {
-    for (ParticleSystem* particles : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-        particles->Stop();
+    gameObject()->ForEachComponentInChildren<ParticleSystem>(
+        [](ParticleSystem* particles) { particles->Stop(); }, true);
 }
 
 Routine SelfEndingEffect::EndAfter(float seconds) {

@@ -187,5 +187,62 @@ TEST(Transform, WorldAndLocalAgreeThroughParents) {
     EXPECT_EQ(b->transform().parent(), nullptr);
 }
 
+// Local fields are plain and written directly (an enemy's walk, a sinking
+// crater): a child's world position must follow every such write on any
+// level above it, a new parent, and a parent that went away. The oracle is
+// the chain of placements worked out by hand.
+TEST(Transform, ChildWorldPositionFollowsEveryChangeAboveIt) {
+    Engine engine;
+    GameObject* top = GameObject::Create("top");
+    GameObject* mid = GameObject::Create("mid", &top->transform());
+    GameObject* leaf = GameObject::Create("leaf", &mid->transform());
+    Transform& t = top->transform();
+    Transform& m = mid->transform();
+    Transform& l = leaf->transform();
+    m.localPosition = {1, 0, 0};
+    l.localPosition = {0, 0, 2};
+    auto expected = [&] {
+        Vec3 p = l.localPosition;
+        for (Transform* x : {&m, &t}) p = x->localPosition + x->localRotation * (x->localScale * p);
+        return p;
+    };
+    auto expectFollows = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Vec3 want = expected();
+        const Vec3 got = l.position();
+        EXPECT_NEAR(got.x, want.x, 1e-4f);
+        EXPECT_NEAR(got.y, want.y, 1e-4f);
+        EXPECT_NEAR(got.z, want.z, 1e-4f);
+    };
+    expectFollows("at first");
+    t.localPosition = {5, 1, 0};
+    expectFollows("top moved");
+    t.localRotation = AngleAxis(90, kUp);
+    expectFollows("top turned");
+    m.localScale = {3, 3, 3};
+    expectFollows("middle scaled");
+    l.localPosition.y = 4;
+    expectFollows("leaf moved");
+    t.localPosition = {5, 1, 0};  // written again with the same value
+    expectFollows("top written unchanged");
+
+    GameObject* other = GameObject::Create("other");
+    other->transform().localPosition = {-7, 0, 0};
+    m.SetParent(&other->transform(), false);
+    EXPECT_NEAR(l.position().x, -7 + 1, 1e-4f) << "under its new parent";
+    other->transform().localPosition.x = 10;
+    EXPECT_NEAR(l.position().x, 10 + 1, 1e-4f);
+    DestroyImmediate(other);  // takes mid and leaf with it
+    EXPECT_EQ(engine.objectCount(), 1u);
+
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    parent->transform().localPosition = {3, 0, 0};
+    child->transform().localPosition = {1, 0, 0};
+    EXPECT_NEAR(child->transform().position().x, 4, 1e-4f);
+    child->transform().SetParent(nullptr, false);
+    EXPECT_NEAR(child->transform().position().x, 1, 1e-4f) << "a root is placed by its fields";
+}
+
 }  // namespace
 }  // namespace ww

@@ -49,6 +49,50 @@ TEST_F(BodyTest, FallsUnderGravityAndLandsOnAStaticBoxOnce) {
     EXPECT_TRUE(groundLog->enters.empty());
 }
 
+// A pooled projectile leaves the world when it is switched off and comes
+// back many times: every return it falls and lands as the first time, with
+// both sides told of the contact and its points facing the right way.
+TEST_F(BodyTest, ABallSwitchedOffAndOnAgainLandsAgainEveryTime) {
+    auto* groundLog = MakeGround()->AddComponent<ContactLog>();
+    Rigidbody* ball = MakeBall({0, 5, 0});
+    auto* ballLog = ball->gameObject()->AddComponent<ContactLog>();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        StepSeconds(3);
+        EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f) << "rests on the ground";
+        ASSERT_EQ(ballLog->collisionData.size(), std::size_t(round));
+        ASSERT_EQ(groundLog->collisionData.size(), std::size_t(round));
+        const Collision& ballSide = ballLog->collisionData.back();
+        const Collision& groundSide = groundLog->collisionData.back();
+        ASSERT_GT(ballSide.contactCount(), 0);
+        ASSERT_EQ(groundSide.contactCount(), ballSide.contactCount());
+        EXPECT_NEAR(ballSide.GetContact(0).normal.y, 1, 1e-3f);
+        EXPECT_NEAR(groundSide.GetContact(0).normal.y, -1, 1e-3f);
+        EXPECT_NEAR(ballSide.relativeVelocity.y, -std::sqrt(2 * 9.81f * 4.5f), 0.5f);
+        ball->gameObject()->SetActive(false);
+        ball->transform().localPosition = {0, 5, 0};
+        ball->velocity = {0, 0, 0};
+        ball->gameObject()->SetActive(true);
+    }
+}
+
+// A collider taken out of the world and changed meanwhile comes back with
+// the shape and the place it has then, not those it left with.
+TEST_F(BodyTest, AColliderBackInTheWorldHasItsNewShapeAndPlace) {
+    BoxCollider* box = AddBox(Place("box", {0, 0, 5}, 0), {1, 1, 1});
+    box->SetEnabled(false);
+    box->size = {1, 1, 4};
+    box->transform().localPosition = {2, 0, 10};
+    box->SetEnabled(true);
+    Physics::SyncTransforms();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20)) << "nothing left at the old place";
+    ASSERT_TRUE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.distance, 8, 1e-4f) << "the near face of the longer box";
+    box->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, 20));
+}
+
 TEST_F(BodyTest, ConstraintsFreezeTheAxesTheyName) {
     struct Case {
         int constraints;
