@@ -75,7 +75,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kSettleFrames = 150;    // 2.5 s: every enemy has re-planned at least twice
+constexpr int kSettleFrames = 150;  // 2.5 s: every enemy has re-planned at least twice
+// With troops, 20 s: every troop has fired many times, and the pools of
+// arrows, balls, effects and craters and the enemies' lists of stuck arrows
+// have grown to what the siege needs.
+constexpr int kTroopSettleFrames = 1200;
 constexpr int kMeasuredFrames = 900;  // 15 s: long enough for the 10-second stuck test
 constexpr float kStuckSeconds = 10;
 constexpr float kStuckDistance = 0.5f;
@@ -321,10 +325,11 @@ void RunBattleFrames(benchmark::State& state, int troopCount) {
         MakeUnkillable(enemies);
         troops = PlaceTroops(troopCount);
     }
+    const int settleFrames = troopCount > 0 ? kTroopSettleFrames : kSettleFrames;
     int logLines = 0;
     {
         LogCapture settling;  // counts the lines a second of siege writes
-        for (int i = 0; i < kSettleFrames; ++i) {
+        for (int i = 0; i < settleFrames; ++i) {
             Blows(enemies);
             engine->RunFrames(1, kFrame);
         }
@@ -395,7 +400,7 @@ void RunBattleFrames(benchmark::State& state, int troopCount) {
     state.counters["walk_speed"] = watch.walkSpeed();
     state.counters["speed_setting"] = setting / double(enemies.size());
     state.counters["dtcrowd_ms"] = bareAvoid / frames * 1e3;
-    state.counters["log_lines_per_s"] = logLines / (kSettleFrames * kFrame);
+    state.counters["log_lines_per_s"] = logLines / (settleFrames * kFrame);
     if (troopCount > 0) {
         state.counters["troops"] = double(troops.size());
         state.counters["shots_per_s"] = shots / (frames * kFrame);

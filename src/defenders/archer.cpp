@@ -32,8 +32,8 @@ void Archer::LateUpdate() {
     if (!object) return;
     currentArrow = object;
     if (Arrow* arrow = object->GetComponent<Arrow>())
-        arrow->ReleaseArrow(showTail, shotDamage(), GetProjectileSpawnSpeed(aim),
-                            SightOrigin(), aim, projectileGravityMultiplier);
+        arrow->ReleaseArrow(showTail, shotDamage(), GetProjectileSpawnSpeed(aim), SightOrigin(),
+                            aim, projectileGravityMultiplier);
     timeCounter = baseReoladTime;
 }
 

@@ -50,6 +50,9 @@ bool Enemy::IsGoingToVillage() const {
 
 void Enemy::PrepareOnce() {
     prepared_ = true;
+    // Room for the arrows a volley leaves in one enemy, so that a hit in
+    // battle does not grow the list.
+    arrows.reserve(kArrowsRoom);
     if (Transform* m = transform().Find(kModelName)) model = m->gameObject();
     StartAgent();
     blinkOnDamage = true;

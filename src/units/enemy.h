@@ -55,7 +55,9 @@ public:
     bool checkForScarecrows = true;
     Ref<TargetAreas> targetArea;  // the waypoint area it heads for
     Vec3 targetAreaPositon{0, 0, 0};
-    // Arrows stuck in the enemy, put here by the arrows on impact.
+    // Arrows stuck in the enemy, put here by the arrows on impact; each takes
+    // itself off when its life ends.
+    static constexpr std::size_t kArrowsRoom = 8;
     std::vector<Ref<GameObject>> arrows;
     float ySize = 1;
     Ref<EnemyTarget> target;
