@@ -26,6 +26,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 #include "support/level_battle_fixture.h"
+#include "support/program_runner.h"
 
 namespace ww::test {
 namespace {
@@ -73,6 +74,11 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     if (!program) GTEST_SKIP() << "WALLWATCH_PROGRAM is not set";
     if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // A build without the window would play the long run below headless,
+    // with no window for the clicks to find.
+    if (RunProgram("--frames 0", "xvfb-run -a").output.find("not available in this build") !=
+        std::string::npos)
+        GTEST_SKIP() << "this build has no window backend";
 
     Screen::width = kWidth;
     Screen::height = kHeight;
@@ -94,7 +100,7 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
            << " --data-dir '" << (dir / "save").string() << "' > '"
            << (dir / "report.json").string() << "' 2> '" << (dir / "log.txt").string() << "' &\n"
            << "game=$!\n"
-           << "window=$(xdotool search --sync --name Wallwatch | head -n 1)\n"
+           << "window=$(timeout 60 xdotool search --sync --name Wallwatch | head -n 1)\n"
            << "sleep 3\n";
     for (const Click& c : clicks)
         script << "# " << c.what << "\n"
@@ -108,10 +114,6 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
                                 "'";
     int status = std::system(command.c_str());
     std::string log = Slurp(dir / "log.txt");
-    if (log.find("not available in this build") != std::string::npos) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "this build has no window backend";
-    }
     EXPECT_EQ(status, 0) << log;
     auto report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
     ASSERT_TRUE(report.is_object()) << Slurp(dir / "report.json") << log;
