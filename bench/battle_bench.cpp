@@ -418,23 +418,14 @@ void BM_BattleFrameWithTroops(benchmark::State& state) {
     RunBattleFrames(state, kTroops);
 }
 
-BENCHMARK(BM_BattleFrameWithTroops)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(kMeasuredFrames)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both at the same crowd sizes, frames and units.
+void Sieges(benchmark::internal::Benchmark* b) {
+    for (int enemies : {100, 500, 1000, 2000}) b->Arg(enemies);
+    b->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(BM_BattleFrame)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(kMeasuredFrames)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->Apply(Sieges);
+BENCHMARK(BM_BattleFrameWithTroops)->Apply(Sieges);
 
 }  // namespace
 }  // namespace ww
