@@ -82,12 +82,6 @@ std::string NonEmpty(Object& o, const char* key) {
     return s;
 }
 
-float AtLeastZero(Object& o, const char* key) {
-    float v = o.Number(key);
-    if (!(v >= 0)) o.Fail("field " + Quoted(key) + " must be 0 or above, not " + NumberText(v));
-    return v;
-}
-
 // Troops and ground troops are paid for in battle coins or in diamonds.
 Price ReadPrice(Object& parent, const char* key) {
     Object o = parent.Child(key);
@@ -187,7 +181,7 @@ TroopLevelData ReadLevel(const nlohmann::json& j, const std::string& where, std:
     TroopLevelData level;
     level.price = ReadPrice(o, "price");
     level.newTimerSpeed = o.Positive("newTimerSpeed");
-    level.dammage = AtLeastZero(o, "dammage");
+    level.dammage = o.NotNegative("dammage");
     if (rules.throwsStones) {
         level.damageRadious = o.Positive("damageRadious");
     } else if (o.Has("damageRadious")) {
@@ -307,7 +301,7 @@ void ReadGroundCard(Object& card, CharacterInfo& info) {
         card.Fail("field \"limitCounter\" needs \"hasLimit\"");
     }
     info.yRotation = card.Number("yRotation", 90);
-    info.minDistanceFromEnemy = AtLeastZero(card, "minDistanceFromEnemy");
+    info.minDistanceFromEnemy = card.NotNegative("minDistanceFromEnemy");
     card.Finish();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "scenes/battle_pieces.h"
+#include "scenes/hud_widgets.h"
 #include "waves/spawner.h"
 
 namespace ww {
@@ -38,13 +39,10 @@ UIView* CreateScreen(const std::string& name, GameObject* canvas, bool panel) {
     return view;
 }
 
-Button* AddButton(GameObject* parent, const std::string& name, const std::string& label,
+Button* HudButton(GameObject* parent, const std::string& name, const std::string& label,
                   Vec2 anchor, Vec2 position, std::function<void()> action,
                   Vec2 size = kButtonSize) {
-    Button* button = UI::CreateButton(name, parent, label);
-    button->GetComponent<RectLayout>()->Place(anchor, size, position);
-    button->onClick.AddListener(std::move(action));
-    return button;
+    return AddButton(parent, name, label, anchor, position, std::move(action), size);
 }
 
 Text* AddLabel(GameObject* parent, const std::string& name, const std::string& text, Vec2 anchor,
@@ -68,19 +66,19 @@ void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& par
     price->costText = UI::Create<Text>("Cost", price->gameObject());
     parts.extrasPrice = price;
     controller.preBattleDiamondsPrice = price;
-    parts.removeExtraLife = AddButton(
+    parts.removeExtraLife = HudButton(
         panel, "Remove extra life", "-", {0.5f, 0.5f}, {-220, -40},
         [] {
             if (auto* lives = VillageLifesController::instance) lives->RemoveExtraLife();
         },
         kSmallButtonSize);
-    parts.addExtraLife = AddButton(
+    parts.addExtraLife = HudButton(
         panel, "Add extra life", "+", {0.5f, 0.5f}, {220, -40},
         [] {
             if (auto* lives = VillageLifesController::instance) lives->AddExtraLife();
         },
         kSmallButtonSize);
-    parts.startBattle = AddButton(panel, "Start battle", "Start", {0.5f, 1}, {0, -80}, [owner] {
+    parts.startBattle = HudButton(panel, "Start battle", "Start", {0.5f, 1}, {0, -80}, [owner] {
         if (!owner) return;
         owner->StartBattle();
         owner->playingUI->GoToNode("Game");
@@ -105,7 +103,7 @@ void BuildFastWavePanel(GameObject* hud, Spawner* spawner, HudParts& parts) {
     parts.fastWave->GetComponent<RectLayout>()->Place({0.5f, 1}, kFastWaveSize, {0, -90});
     GameObject* panel = parts.fastWave->gameObject();
     Ref<Spawner> owner(spawner);
-    parts.fastWaveButton = AddButton(
+    parts.fastWaveButton = HudButton(
         panel, "Fast wave button", ">>", {0.5f, 0.5f}, {0, 0},
         [owner] {
             if (owner) owner->ButtonFastWaveClick();
@@ -144,7 +142,7 @@ void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) 
             if (owner) (owner.get()->*method)();
         };
     };
-    parts.pauseButton = AddButton(
+    parts.pauseButton = HudButton(
         hud, "Pause", "II", {1, 0}, {-80, 60},
         [owner] {
             if (!owner) return;
@@ -152,14 +150,14 @@ void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) 
             owner->playingUI->GoToNode("pause");
         },
         kSmallButtonSize);
-    parts.speedButton = AddButton(hud, "Speed", "1x", {1, 0}, {-220, 60},
+    parts.speedButton = HudButton(hud, "Speed", "1x", {1, 0}, {-220, 60},
                                   call(&GameController::ChangeSpeed), kSmallButtonSize);
     parts.speedText = parts.speedButton->label();
     controller.speedText = parts.speedText;
-    parts.buildButton = AddButton(hud, "Build", "Build", {0, 1}, {160, -70}, [owner] {
+    parts.buildButton = HudButton(hud, "Build", "Build", {0, 1}, {160, -70}, [owner] {
         if (owner) owner->SwitchToBuildMode(owner->state != GameController::BUILDING);
     });
-    parts.airstrikeButton = AddButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70},
+    parts.airstrikeButton = HudButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70},
                                       call(&GameController::UseAirstrike));
     parts.enemiesKilled = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
     controller.enemiesKilledText = parts.enemiesKilled;
@@ -170,15 +168,15 @@ void BuildPauseScreen(UIView* view, GameController& controller) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
     AddLabel(panel, "Title", "Paused", {0.5f, 0}, {0, 70});
-    AddButton(panel, "Continue", "Continue", {0.5f, 0.5f}, {0, -100}, [owner] {
+    HudButton(panel, "Continue", "Continue", {0.5f, 0.5f}, {0, -100}, [owner] {
         if (!owner) return;
         owner->ContinueGame();
         owner->playingUI->GoToNode("Game");
     });
-    AddButton(panel, "Restart", "Restart", {0.5f, 0.5f}, {0, 20}, [owner] {
+    HudButton(panel, "Restart", "Restart", {0.5f, 0.5f}, {0, 20}, [owner] {
         if (owner) owner->ShowRestartPopup();
     });
-    AddButton(panel, "Main menu", "Main menu", {0.5f, 0.5f}, {0, 140}, [owner] {
+    HudButton(panel, "Main menu", "Main menu", {0.5f, 0.5f}, {0, 140}, [owner] {
         if (owner) owner->ShowMainMenuPopup();
     });
 }
@@ -202,10 +200,10 @@ EndScreenButtons BuildEndScreen(UIView* view, GameController& controller,
     Ref<GameController> owner(&controller);
     AddLabel(panel, "Title", title, {0.5f, 0}, {0, 70});
     EndScreenButtons buttons;
-    buttons.mainMenu = AddButton(panel, "Main menu", "Main menu", {0.5f, 1}, {-160, -80}, [owner] {
+    buttons.mainMenu = HudButton(panel, "Main menu", "Main menu", {0.5f, 1}, {-160, -80}, [owner] {
         if (owner) owner->GoToMainMenu();
     });
-    buttons.restart = AddButton(panel, "Restart", "Play again", {0.5f, 1}, {160, -80}, [owner] {
+    buttons.restart = HudButton(panel, "Restart", "Play again", {0.5f, 1}, {160, -80}, [owner] {
         if (owner) owner->RestartScene();
     });
     return buttons;
@@ -239,7 +237,7 @@ void BuildVictoryScreen(UIView* view, GameController& controller, HudParts& part
             {0.5f, 0}, kStarSize, {(float(i) - (kEndScreenStars - 1) / 2.0f) * kStarSpacing, 240});
         parts.victoryStars.push_back(star);
     }
-    parts.doubleRewards = AddButton(panel, "Double rewards", "x2", {0.5f, 0.5f}, {0, 110}, [] {
+    parts.doubleRewards = HudButton(panel, "Double rewards", "x2", {0.5f, 0.5f}, {0, 110}, [] {
         if (auto* end = GameOverController::instance) end->Button_DoubleRewardsClick();
     });
     parts.doubleRewardsAttention =

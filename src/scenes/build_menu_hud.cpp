@@ -46,6 +46,7 @@
 #include "platform/ui/ui.h"
 #include "profile/translated_text.h"
 #include "scenes/battle_pieces.h"
+#include "scenes/hud_widgets.h"
 
 namespace ww {
 
@@ -81,10 +82,7 @@ Text* Label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 posit
 Button* MenuButton(const std::string& name, GameObject* parent, const std::string& label,
                    Vec2 anchor, Vec2 position, std::function<void()> action,
                    Vec2 size = kButtonSize) {
-    Button* button = UI::CreateButton(name, parent, label);
-    button->GetComponent<RectLayout>()->Place(anchor, size, position);
-    button->onClick.AddListener(std::move(action));
-    return button;
+    return AddButton(parent, name, label, anchor, position, std::move(action), size);
 }
 
 // A button whose label is the text of `key` in the current language.

@@ -117,12 +117,6 @@ float Positive(Fields& o, const char* key) {
     return v;
 }
 
-float NotNegative(Fields& o, const char* key) {
-    float v = o.Number(key);
-    if (!(v >= 0)) o.Fail("field " + Quoted(key) + " must be 0 or above, not " + NumberText(v));
-    return v;
-}
-
 Vec3 PositiveSize(Fields& o, const char* key) {
     Vec3 v = o.Point(key);
     if (!(v.x > 0 && v.y > 0 && v.z > 0))
@@ -226,8 +220,8 @@ RigidbodyTemplate ReadRigidbody(Fields o) {
 AgentTemplate ReadAgent(Fields o) {
     AgentTemplate a;
     a.radius = Positive(o, "radius");
-    a.speed = NotNegative(o, "speed");
-    a.stoppingDistance = NotNegative(o, "stoppingDistance");
+    a.speed = o.NotNegative("speed");
+    a.stoppingDistance = o.NotNegative("stoppingDistance");
     o.Finish();
     return a;
 }
@@ -351,7 +345,7 @@ ObjectTemplate ReadTemplate(const json& j, const std::string& animationDir) {
     if (root.Has("agent")) t.agent = ReadAgent(root.Child("agent"));
     if (root.Has("obstacle")) t.obstacle = ReadObstacle(root.Child("obstacle"));
     if (root.Has("life")) t.life = Positive(root, "life");
-    if (root.Has("damage")) t.damage = NotNegative(root, "damage");
+    if (root.Has("damage")) t.damage = root.NotNegative("damage");
     t.mesh = root.String("mesh", "");
     t.color = ReadMeshColor(root, t.mesh);
     if (root.Has("particles")) t.particles = ReadParticles(root.Child("particles"));

@@ -65,6 +65,12 @@ float Fields::Positive(const char* key) {
     return v;
 }
 
+float Fields::NotNegative(const char* key) {
+    float v = Number(key);
+    if (!(v >= 0)) Fail("field " + Quoted(key) + " must be 0 or above, not " + NumberText(v));
+    return v;
+}
+
 std::int32_t Fields::Int(const char* key) {
     return ToInt(key, Required(key));
 }

@@ -60,7 +60,8 @@ public:
     // Numbers must fit a float; anything else is "out of range".
     float Number(const char* key);
     float Number(const char* key, float fallback);
-    float Positive(const char* key);  // a number above 0
+    float Positive(const char* key);     // a number above 0
+    float NotNegative(const char* key);  // a number of 0 or above
     std::int32_t Int(const char* key);
     std::int32_t Int(const char* key, std::int32_t fallback);
     bool Bool(const char* key, bool fallback);
