@@ -69,6 +69,7 @@ void VillageLifesController::Start() {
     currentLifes = maxLifes = villageLifes();
     usedContinue = false;
     UpdateTexts();
+    ShowExtraLifes();  // the pre-battle panel shows the lives before any click
 }
 
 void VillageLifesController::UpdateTexts() {

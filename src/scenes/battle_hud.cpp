@@ -6,10 +6,13 @@
 #include "battle/game_controller.h"
 #include "battle/game_over_controller.h"
 #include "battle/village_lifes_controller.h"
+#include "economy/currency_text.h"
+#include "economy/game_currency.h"
 #include "economy/price_display.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
+#include "profile/translated_text.h"
 #include "scenes/battle_pieces.h"
 #include "scenes/hud_widgets.h"
 #include "waves/spawner.h"
@@ -26,6 +29,8 @@ constexpr Vec2 kIconSize{60, 60};
 constexpr Vec2 kBannerSize{700, 140};
 constexpr Vec2 kFastWaveSize{300, 110};
 constexpr float kBannerFontSize = 64;
+constexpr Vec2 kBalanceSize{220, 60};
+constexpr Vec2 kBalanceIconSize{50, 50};
 
 UIView* CreateScreen(const std::string& name, GameObject* canvas, bool panel) {
     auto* view = UI::Create<UIView>(name, canvas);
@@ -53,6 +58,37 @@ Text* AddLabel(GameObject* parent, const std::string& name, const std::string& t
     return label;
 }
 
+// The label shows the text of `key` in the player's language, and follows a
+// change of language.
+void Translate(Text* label, const std::string& key) {
+    if (label) label->gameObject()->AddComponent<TranslatedText>()->param = key;
+}
+
+Button* TranslatedHudButton(GameObject* parent, const std::string& name, const std::string& key,
+                            Vec2 anchor, Vec2 position, std::function<void()> action,
+                            Vec2 size = kButtonSize) {
+    Button* button = HudButton(parent, name, "", anchor, position, std::move(action), size);
+    Translate(button->label(), key);
+    return button;
+}
+
+// A balance the wallet, the village or the air strike keeps: its icon and
+// its number, which follows every change.
+Text* AddBalance(GameObject* parent, const std::string& name, GameCurrency::CURRENCY kind,
+                 const char* icon, Vec2 anchor, Vec2 position) {
+    GameObject* holder = UI::CreateWidgetObject(name, parent);
+    holder->GetComponent<RectLayout>()->Place(anchor, kBalanceSize, position);
+    auto* picture = UI::Create<Image>("Icon", holder);
+    picture->sprite = icon;
+    picture->GetComponent<RectLayout>()->Place({0, 0.5f}, kBalanceIconSize,
+                                               {kBalanceIconSize.x / 2, 0});
+    Text* amount =
+        AddLabel(holder, "Amount", "0", {1, 0.5f}, {-(kBalanceSize.x - kBalanceIconSize.x) / 2, 0},
+                 {kBalanceSize.x - kBalanceIconSize.x - 10, kBalanceSize.y});
+    amount->gameObject()->AddComponent<CurrencyText>()->type = kind;
+    return amount;
+}
+
 void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& parts) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
@@ -78,11 +114,14 @@ void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& par
             if (auto* lives = VillageLifesController::instance) lives->AddExtraLife();
         },
         kSmallButtonSize);
-    parts.startBattle = HudButton(panel, "Start battle", "Start", {0.5f, 1}, {0, -80}, [owner] {
-        if (!owner) return;
-        owner->StartBattle();
-        owner->playingUI->GoToNode("Game");
-    });
+    // What the extras are paid with.
+    AddBalance(panel, "Diamonds", GameCurrency::DIAMONTS, "diamond_icon", {1, 0}, {-150, 60});
+    parts.startBattle =
+        TranslatedHudButton(panel, "Start battle", "start", {0.5f, 1}, {0, -80}, [owner] {
+            if (!owner) return;
+            owner->StartBattle();
+            owner->playingUI->GoToNode("Game");
+        });
 }
 
 // The wave banner, hidden until the spawner announces a wave; it is the
@@ -154,12 +193,18 @@ void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) 
                                   call(&GameController::ChangeSpeed), kSmallButtonSize);
     parts.speedText = parts.speedButton->label();
     controller.speedText = parts.speedText;
-    parts.buildButton = HudButton(hud, "Build", "Build", {0, 1}, {160, -70}, [owner] {
+    parts.buildButton = TranslatedHudButton(hud, "Build", "build", {0, 1}, {160, -70}, [owner] {
         if (owner) owner->SwitchToBuildMode(owner->state != GameController::BUILDING);
     });
-    parts.airstrikeButton = HudButton(hud, "Airstrike", "Air strike", {1, 1}, {-160, -70},
-                                      call(&GameController::UseAirstrike));
+    parts.airstrikeButton = TranslatedHudButton(hud, "Airstrike", "airstrike", {1, 1}, {-160, -70},
+                                                call(&GameController::UseAirstrike));
     parts.enemiesKilled = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
+    // What the player has to spend and to lose, in a row under the counters.
+    AddBalance(hud, "Coins", GameCurrency::COINS, "coin_icon", {0, 0}, {150, 130});
+    AddBalance(hud, "Lives", GameCurrency::LIFES, "lives_icon", {0, 0}, {390, 130});
+    AddBalance(hud, "Diamonds", GameCurrency::DIAMONTS, "diamond_icon", {0, 0}, {630, 130});
+    AddBalance(hud, "Air strikes", GameCurrency::AIRSTRIKES, "airstrike_icon", {1, 1},
+               {-160, -150});
     controller.enemiesKilledText = parts.enemiesKilled;
     BuildWaveHud(hud, controller, parts);
 }
@@ -167,16 +212,16 @@ void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) 
 void BuildPauseScreen(UIView* view, GameController& controller) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
-    AddLabel(panel, "Title", "Paused", {0.5f, 0}, {0, 70});
-    HudButton(panel, "Continue", "Continue", {0.5f, 0.5f}, {0, -100}, [owner] {
+    Translate(AddLabel(panel, "Title", "", {0.5f, 0}, {0, 70}), "paused");
+    TranslatedHudButton(panel, "Continue", "resume", {0.5f, 0.5f}, {0, -100}, [owner] {
         if (!owner) return;
         owner->ContinueGame();
         owner->playingUI->GoToNode("Game");
     });
-    HudButton(panel, "Restart", "Restart", {0.5f, 0.5f}, {0, 20}, [owner] {
+    TranslatedHudButton(panel, "Restart", "restart", {0.5f, 0.5f}, {0, 20}, [owner] {
         if (owner) owner->ShowRestartPopup();
     });
-    HudButton(panel, "Main menu", "Main menu", {0.5f, 0.5f}, {0, 140}, [owner] {
+    TranslatedHudButton(panel, "Main menu", "mainmenu", {0.5f, 0.5f}, {0, 140}, [owner] {
         if (owner) owner->ShowMainMenuPopup();
     });
 }
@@ -195,17 +240,19 @@ struct EndScreenButtons {
 };
 
 EndScreenButtons BuildEndScreen(UIView* view, GameController& controller,
-                                const std::string& title) {
+                                const std::string& titleKey) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
-    AddLabel(panel, "Title", title, {0.5f, 0}, {0, 70});
+    Translate(AddLabel(panel, "Title", "", {0.5f, 0}, {0, 70}), titleKey);
     EndScreenButtons buttons;
-    buttons.mainMenu = HudButton(panel, "Main menu", "Main menu", {0.5f, 1}, {-160, -80}, [owner] {
-        if (owner) owner->GoToMainMenu();
-    });
-    buttons.restart = HudButton(panel, "Restart", "Play again", {0.5f, 1}, {160, -80}, [owner] {
-        if (owner) owner->RestartScene();
-    });
+    buttons.mainMenu =
+        TranslatedHudButton(panel, "Main menu", "mainmenu", {0.5f, 1}, {-160, -80}, [owner] {
+            if (owner) owner->GoToMainMenu();
+        });
+    buttons.restart =
+        TranslatedHudButton(panel, "Restart", "playagain", {0.5f, 1}, {160, -80}, [owner] {
+            if (owner) owner->RestartScene();
+        });
     return buttons;
 }
 
@@ -223,7 +270,7 @@ void BuildEndScreenSounds(GameObject* canvas, HudParts& parts) {
 }
 
 void BuildVictoryScreen(UIView* view, GameController& controller, HudParts& parts) {
-    const EndScreenButtons buttons = BuildEndScreen(view, controller, "Victory!");
+    const EndScreenButtons buttons = BuildEndScreen(view, controller, "victorytitle");
     parts.victoryMainMenu = buttons.mainMenu;
     parts.victoryRestart = buttons.restart;
     GameObject* panel = view->gameObject();
@@ -246,7 +293,7 @@ void BuildVictoryScreen(UIView* view, GameController& controller, HudParts& part
 }
 
 void BuildDefeatScreen(UIView* view, GameController& controller, HudParts& parts) {
-    const EndScreenButtons buttons = BuildEndScreen(view, controller, "The village has fallen");
+    const EndScreenButtons buttons = BuildEndScreen(view, controller, "defeattitle");
     parts.defeatMainMenu = buttons.mainMenu;
     parts.defeatRestart = buttons.restart;
     parts.defeatDiamonds =
