@@ -86,8 +86,13 @@ void VillageLifesController::AddExtraLife() {
     ShowExtraLifes();
     GameController* controller = GameController::instance;
     if (controller) controller->UpdatePrebattlePrice();
-    // The chosen extras always stay affordable.
-    if (controller && !controller->CanBuyExtras()) RemoveExtraLife();
+    // The chosen extras always stay affordable; the wallet says why the
+    // life was taken back.
+    if (controller && !controller->CanBuyExtras()) {
+        RemoveExtraLife();
+        if (GameCurrency::instance)
+            GameCurrency::instance->ShowCantBuyToast(GameCurrency::DIAMONTS);
+    }
 }
 
 void VillageLifesController::RemoveExtraLife() {

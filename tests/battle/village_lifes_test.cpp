@@ -7,6 +7,8 @@
 
 #include "battle/game_over_trigger.h"
 #include "economy/price_display.h"
+#include "platform/ui/ui_toast.h"
+#include "profile/language_manager.h"
 #include "support/world_fixture.h"
 
 namespace ww::test {
@@ -217,24 +219,32 @@ TEST_F(ExtraLifesTest, CostGrowsAsExtraTimesPriceToThePower107) {
 }
 
 TEST_F(ExtraLifesTest, AnExtraLifeThePlayerCannotAffordIsTakenBack) {
-    LoadPreBattle(10, 24);  // one life costs 11, two 24, three 38
+    LoadPreBattle(10, 24);                               // one life costs 11, two 24, three 38
+    Step(int(GameCurrency::kToastSceneDelay * 60) + 1);  // toasts are held back at first
     struct Move {
         bool add;
         int extra;
         const char* text;
         int cost;
+        bool refused;  // the wallet says why nothing changed
     };
-    const Move steps[] = {{true, 1, "11", 11},  {true, 2, "12", 24}, {true, 2, "12", 24},
-                          {false, 1, "11", 11}, {false, 0, "10", 0}, {false, 0, "10", 0},
-                          {true, 1, "11", 11}};
+    const Move steps[] = {{true, 1, "11", 11, false}, {true, 2, "12", 24, false},
+                          {true, 2, "12", 24, true},  {false, 1, "11", 11, false},
+                          {false, 0, "10", 0, false}, {false, 0, "10", 0, false},
+                          {true, 1, "11", 11, false}};
     for (const Move& s : steps) {
         SCOPED_TRACE(std::string(s.add ? "+ " : "- ") + s.text);
+        const std::size_t toasts = UIToast::history().size();
         if (s.add)
             lives->AddExtraLife();
         else
             lives->RemoveExtraLife();
         EXPECT_EQ(lives->extraLifes, s.extra);
         EXPECT_EQ(extrasText->text, s.text);
+        ASSERT_EQ(UIToast::history().size(), toasts + (s.refused ? 1 : 0));
+        if (s.refused) {
+            EXPECT_EQ(UIToast::history().back().text, LanguageManager::GetText("nodiamonts"));
+        }
         ASSERT_TRUE(price->currentPrice);
         EXPECT_EQ(*price->currentPrice, Price(GameCurrency::DIAMONTS, s.cost));
         EXPECT_TRUE(controller->CanBuyExtras());
