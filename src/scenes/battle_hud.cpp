@@ -115,7 +115,7 @@ void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& par
         },
         kSmallButtonSize);
     // What the extras are paid with.
-    AddBalance(panel, "Diamonds", GameCurrency::DIAMONTS, "diamond_icon", {1, 0}, {-150, 60});
+    AddBalance(panel, "Diamonds", GameCurrency::DIAMONTS, "diamond_icon", {0, 0}, {150, 60});
     parts.startBattle =
         TranslatedHudButton(panel, "Start battle", "start", {0.5f, 1}, {0, -80}, [owner] {
             if (!owner) return;

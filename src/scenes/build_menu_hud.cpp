@@ -19,6 +19,7 @@
 //   Battle UI/Troop menu/Sell menu/Sell price            (price display)
 //   Battle UI/Troop menu/Return                          back to build mode
 //   Battle UI/Troop menu/Next tower                      leaves this location's preview
+//   Battle UI/Game/Build mode/Hint                       what build mode is for
 //   Battle UI/Game/Build mode/Ground <nameRef>           starts placing a ground troop
 //   Battle UI/Game/Build mode/Ground <nameRef>/Sold out  (the sold-out cover)
 //   Battle UI/Game/Build mode/Ground <nameRef>/Limit     ("1 / 3")
@@ -270,6 +271,10 @@ void BuildBuildModePanel(HudParts& hud, const TroopCards& cards, BuildMenuParts&
     for (const CharacterInfo* card : cards.ground)
         if (card)
             parts.groundButtons.push_back(BuildGroundButton(parts.buildPanel, *card, index++));
+    // Says what the mode is for, over the ground troops' row: the battle
+    // goes on slowly meanwhile, and nothing else on the screen tells.
+    Text* hint = Label("Hint", parts.buildPanel, {0.5f, 0}, {0, -40}, {900, 50});
+    hint->gameObject()->AddComponent<TranslatedText>()->param = "buildmodehint";
     auto* follower = UI::Create<BuildModePanel>("Build mode logic", hud.canvas);
     follower->panel = parts.buildPanel;
 }

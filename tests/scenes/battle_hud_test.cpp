@@ -76,6 +76,12 @@ TEST_F(BattleHudTest, TheButtonsSpeakThePlayersLanguage) {
             EXPECT_EQ(ButtonLabel(c.path),
                       std::string(language) == "English" ? c.english : c.portuguese)
                 << c.path;
+        ASSERT_TRUE(UI::Click("Build"));
+        Step();
+        EXPECT_EQ(TextAt("Battle UI/Game/Build mode/Hint")
+                      .rfind(std::string(language) == "English" ? "Build mode" : "Modo de", 0),
+                  0u)
+            << "build mode says what it is";
     }
 }
 
