@@ -33,7 +33,7 @@ bool GameView::OverInterface(Vec2 point) const {
 }
 
 void GameView::Draw(const WindowBackend& window) {
-    geometry_.Collect(batch_);
+    geometry_.Collect(batch_, window.debugView());
     renderer_.Draw(batch_, SceneCamera::Current(), SceneGeometry::SunDirection(),
                    window.drawableSize());
     ui_.Draw(window.windowSize());

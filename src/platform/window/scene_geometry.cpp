@@ -56,9 +56,10 @@ void AppendMeshes(DrawBatch& batch) {
     }
 }
 
-void AppendColliders(DrawBatch& batch, const SceneLegend& legend) {
+void AppendColliders(DrawBatch& batch, const SceneLegend& legend, bool withTriggers) {
     for (Collider* collider : FindObjectsOfType<Collider>()) {
         if (!collider->enabled() || DrawnByMesh(*collider->gameObject())) continue;
+        if (collider->isTrigger && !withTriggers) continue;
         AppendShape(batch, collider->worldShape(), ColliderColor(*collider, legend));
     }
 }
@@ -95,11 +96,11 @@ void NavMeshOverlay::Rebuild(const NavigationSystem& navigation) {
     }
 }
 
-void SceneGeometry::Collect(DrawBatch& batch) {
+void SceneGeometry::Collect(DrawBatch& batch, bool debugView) {
     batch.Clear();
     AppendMeshes(batch);
-    AppendColliders(batch, legend_);
-    navMesh_.AppendTo(batch);
+    AppendColliders(batch, legend_, debugView);
+    if (debugView) navMesh_.AppendTo(batch);
 }
 
 Vec3 SceneGeometry::SunDirection() {

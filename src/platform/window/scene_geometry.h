@@ -43,8 +43,9 @@ class SceneGeometry {
 public:
     explicit SceneGeometry(SceneLegend legend = {}) : legend_(std::move(legend)) {}
 
-    // Refills `batch` from the current engine's scene.
-    void Collect(DrawBatch& batch);
+    // Refills `batch` from the current engine's scene; the debug view adds
+    // the navigation mesh and the trigger volumes.
+    void Collect(DrawBatch& batch, bool debugView = false);
     // The direction sunlight travels: the first active Light's forward, or a
     // default late-afternoon sun.
     static Vec3 SunDirection();

@@ -121,7 +121,9 @@ void WindowBackend::PollEvents(Engine& engine) {
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         input_->Handle(event);
-        if (event.type == SDL_QUIT) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F4 && !event.key.repeat) {
+            debugView_ = !debugView_;
+        } else if (event.type == SDL_QUIT) {
             if (!engine.quitRequested()) engine.Quit();
         } else if (event.type == SDL_WINDOWEVENT &&
                    event.window.windowID == SDL_GetWindowID(window_)) {

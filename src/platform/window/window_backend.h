@@ -38,6 +38,10 @@ public:
     Vec2 windowSize() const;
     Vec2 drawableSize() const;
     bool minimised() const { return minimised_; }
+    // F4 shows the navigation mesh and the trigger volumes over the scene, a
+    // developer's view the player does not see unless asked for. It is the
+    // window's own: not game input, so it is neither journalled nor replayed.
+    bool debugView() const { return debugView_; }
     // The window's input source; GameView attaches it to the input system.
     SdlInput& input() const { return *input_; }
 
@@ -55,6 +59,7 @@ private:
     bool imguiSdl_ = false;
     bool imguiGl_ = false;
     bool minimised_ = false;
+    bool debugView_ = false;
 };
 
 }  // namespace ww
