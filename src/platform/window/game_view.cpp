@@ -36,7 +36,7 @@ void GameView::Draw(const WindowBackend& window) {
     geometry_.Collect(batch_, window.debugView());
     renderer_.Draw(batch_, SceneCamera::Current(), SceneGeometry::SunDirection(),
                    window.drawableSize());
-    ui_.Draw(window.windowSize());
+    ui_.Draw(window.windowSize(), window.input().mousePoint());
 }
 
 }  // namespace ww

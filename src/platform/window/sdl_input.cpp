@@ -169,6 +169,7 @@ void SdlInput::Handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 RefreshScreen();
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) mousePoint_.reset();
             break;
         default:
             break;
@@ -186,6 +187,7 @@ void SdlInput::HandleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) return;
         Vec2 point{float(event.motion.x), float(event.motion.y)};
+        mousePoint_ = point;
         Push(InputEvent::MouseMove(mapping_.ToPixels(point), OverUi(point)));
         return;
     }
@@ -193,6 +195,7 @@ void SdlInput::HandleMouse(const SDL_Event& event) {
     int button = MouseButtonOf(event.button.button);
     if (button < 0) return;
     Vec2 point{float(event.button.x), float(event.button.y)};
+    mousePoint_ = point;
     Vec2 pixel = mapping_.ToPixels(point);
     bool over = OverUi(point);
     Push(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(button, pixel, over)

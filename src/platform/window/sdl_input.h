@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/input/input_source.h"
@@ -45,6 +46,11 @@ public:
     // Reports the screen again when its size or density changed.
     void RefreshScreen();
     const ScreenMapping& mapping() const { return mapping_; }
+    // Where the mouse is in the window (top-left origin), from its own
+    // events; none before it first moves in or after it left the window.
+    // The interface's hover follows this rather than ImGui's idea of the
+    // mouse, which without window focus (no window manager) does not move.
+    const std::optional<Vec2>& mousePoint() const { return mousePoint_; }
 
     void TakeEvents(int frame, std::vector<InputEvent>& out) override;
 
@@ -68,6 +74,7 @@ private:
     float axes_[2] = {0, 0};
     std::map<SDL_FingerID, int> fingers_;  // SDL's finger ids to small ones, reused once lifted
     std::vector<InputEvent> queue_;
+    std::optional<Vec2> mousePoint_;
 };
 
 }  // namespace ww

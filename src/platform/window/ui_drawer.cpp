@@ -41,13 +41,12 @@ const PointerTarget* UiDrawer::TopmostAt(const std::vector<PointerTarget>& targe
     return nullptr;
 }
 
-void UiDrawer::Draw(Vec2 screenSize) {
+void UiDrawer::Draw(Vec2 screenSize, std::optional<Vec2> pointer) {
     drawList_ = ImGui::GetBackgroundDrawList();
     targets_.clear();
     for (Canvas* canvas : RootCanvases()) DrawObject(*canvas->gameObject(), {}, screenSize);
     DrawToast(screenSize);
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const PointerTarget* top = TopmostAt(targets_, {mouse.x, mouse.y});
+    const PointerTarget* top = pointer ? TopmostAt(targets_, *pointer) : nullptr;
     hovered_ = top ? top->object : Ref<GameObject>();
 }
 

@@ -4,6 +4,7 @@
 // over their parents, views faded and scaled by how far they are shown, and
 // the current toast over everything. It also records where the pointer can
 // land (images and operable widgets) for PointerInput.
+#include <optional>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -22,7 +23,9 @@ struct PointerTarget {
 
 class UiDrawer {
 public:
-    void Draw(Vec2 screenSize);
+    // Draws every canvas; the widget under `pointer` (window points, top-left
+    // origin) is drawn hovered.
+    void Draw(Vec2 screenSize, std::optional<Vec2> pointer);
     const std::vector<PointerTarget>& targets() const { return targets_; }
     // The topmost target under `point`, or null.
     static const PointerTarget* TopmostAt(const std::vector<PointerTarget>& targets, Vec2 point);
