@@ -1,7 +1,8 @@
-// A player's first purchase in the real window, on a virtual display, with
-// synthetic pointer clicks from outside the program (xdotool): start the
-// battle, enter build mode, click a build location, the archer's card, buy.
-// The run's report then counts one archer bought.
+// A player in the real window, on a virtual display, with synthetic pointer
+// moves and clicks from outside the program (xdotool): start the battle,
+// enter build mode, click a build location, the archer's card, buy, and the
+// run's report counts one archer bought; a button lights up under the
+// pointer and only there (read from screenshots).
 //
 // Where to click is worked out here from the same scene, laid out for the
 // window's size: the buttons' rectangles and the screen point where the main
@@ -120,6 +121,61 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     EXPECT_EQ(report["troops"]["archer"]["bought"], 1) << report.dump() << "\n" << log;
     EXPECT_LT(report["coins_spent"].get<int>(), 300 + 1) << report.dump();
     std::filesystem::remove_all(dir);
+}
+
+// The colour of one pixel of the virtual display, read from a screenshot:
+// "r g b", or empty when it could not be taken.
+std::string PixelCommand(const Click& at, const std::filesystem::path& into) {
+    return "xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " + std::to_string(at.x) +
+           " -top " + std::to_string(at.y) + " -width 1 -height 1 | pnmnoraw | tail -n 1 >> '" +
+           into.string() + "'\n";
+}
+
+TEST_F(WindowBuildTest, AButtonIsHighlightedOnlyWhileThePointerIsOverIt) {
+    const char* program = std::getenv("WALLWATCH_PROGRAM");
+    if (!program) GTEST_SKIP() << "WALLWATCH_PROGRAM is not set";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1 "
+                    "&& command -v xwd > /dev/null 2>&1 && command -v pnmcut > /dev/null 2>&1"))
+        GTEST_SKIP() << "xvfb-run, xdotool, xwd or netpbm is not installed";
+    if (RunProgram("--frames 0", "xvfb-run -a").output.find("not available in this build") !=
+        std::string::npos)
+        GTEST_SKIP() << "this build has no window backend";
+
+    Screen::width = kWidth;
+    Screen::height = kHeight;
+    LoadLevel();
+    const Click start = OnWidget("start", "Battle UI/Pre battle/Start battle");
+    const Click empty{"empty sky", kWidth / 2, 40};
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ww-window-hover-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto pixels = dir / "pixels.txt";
+    std::ofstream script(dir / "hover.sh");
+    script << "#!/bin/sh\n"
+           << "'" << program << "' --level 1 --seed 3 --frames 100000000 --data-dir '"
+           << (dir / "save").string() << "' > /dev/null 2>&1 &\n"
+           << "game=$!\n"
+           << "window=$(timeout 60 xdotool search --sync --name Wallwatch | head -n 1)\n"
+           << "sleep 3\n";
+    // Away, over the button, away again: a colour each time, at the button.
+    for (const Click& pointer : {empty, start, empty})
+        script << "xdotool mousemove --window \"$window\" " << pointer.x << " " << pointer.y
+               << "\nsleep 1\n"
+               << PixelCommand(start, pixels);
+    script << "kill -TERM $game\nwait $game\n";
+    script.close();
+
+    const std::string command = "xvfb-run -a -s '-screen 0 " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + "x24' sh '" +
+                                (dir / "hover.sh").string() + "'";
+    std::system(command.c_str());
+    std::istringstream lines(Slurp(pixels));
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) seen.push_back(line);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(seen.size(), 3u) << "three screenshots";
+    EXPECT_NE(seen[1], seen[0]) << "the button lights up under the pointer";
+    EXPECT_EQ(seen[2], seen[0]) << "and goes back once the pointer has left";
 }
 
 }  // namespace
