@@ -70,16 +70,26 @@ std::string Slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
-    const char* program = std::getenv("WALLWATCH_PROGRAM");
-    if (!program) GTEST_SKIP() << "WALLWATCH_PROGRAM is not set";
-    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1"))
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    // A build without the window would play the long run below headless,
-    // with no window for the clicks to find.
+// Why the window cannot be driven here, or empty when it can: the program,
+// the `tools` (a space-separated list of commands) and a build with the
+// window. A build without it would play the long runs below headless, with no
+// window for the pointer to find.
+std::string WhyNoWindowRun(const char* program, const std::string& tools) {
+    if (!program) return "WALLWATCH_PROGRAM is not set";
+    std::istringstream names(tools);
+    for (std::string tool; names >> tool;)
+        if (std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) != 0)
+            return tool + " is not installed";
     if (RunProgram("--frames 0", "xvfb-run -a").output.find("not available in this build") !=
         std::string::npos)
-        GTEST_SKIP() << "this build has no window backend";
+        return "this build has no window backend";
+    return {};
+}
+
+TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
+    const char* program = std::getenv("WALLWATCH_PROGRAM");
+    if (std::string why = WhyNoWindowRun(program, "xvfb-run xdotool"); !why.empty())
+        GTEST_SKIP() << why;
 
     Screen::width = kWidth;
     Screen::height = kHeight;
@@ -133,13 +143,8 @@ std::string PixelCommand(const Click& at, const std::filesystem::path& into) {
 
 TEST_F(WindowBuildTest, AButtonIsHighlightedOnlyWhileThePointerIsOverIt) {
     const char* program = std::getenv("WALLWATCH_PROGRAM");
-    if (!program) GTEST_SKIP() << "WALLWATCH_PROGRAM is not set";
-    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1 "
-                    "&& command -v xwd > /dev/null 2>&1 && command -v pnmcut > /dev/null 2>&1"))
-        GTEST_SKIP() << "xvfb-run, xdotool, xwd or netpbm is not installed";
-    if (RunProgram("--frames 0", "xvfb-run -a").output.find("not available in this build") !=
-        std::string::npos)
-        GTEST_SKIP() << "this build has no window backend";
+    if (std::string why = WhyNoWindowRun(program, "xvfb-run xdotool xwd pnmcut"); !why.empty())
+        GTEST_SKIP() << why;
 
     Screen::width = kWidth;
     Screen::height = kHeight;
