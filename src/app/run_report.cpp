@@ -1,6 +1,5 @@
 #include "app/run_report.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -63,30 +62,15 @@ bool FinishInput(const Options& options) {
 RunTracker::RunTracker(const RunSettings& settings)
     : settings_(settings), began_(std::chrono::steady_clock::now()) {}
 
+// Only what goes with the battle scene: the counts of BattleStats stay until
+// the next battle scene wakes, so the report reads them when it is printed.
 void RunTracker::SampleBattle() {
     GameController* controller = GameController::instance;
     if (!controller) return;
-    battle_.wavesStarted = BattleStats::wavesStarted;
-    battle_.enemiesSpawned = BattleStats::enemiesSpawned;
-    battle_.enemiesAtGate = BattleStats::enemiesAtGate;
     battle_.enemiesKilled = controller->enemiesKilled;
     if (VillageLifesController* lives = VillageLifesController::instance)
         battle_.livesLeft = lives->currentLifes;
     battle_.coins = GameCurrency::totalCoins;
-    battle_.coinsEarned = BattleStats::coinsEarned;
-    battle_.coinsSpent = BattleStats::coinsSpent;
-    battle_.airStrikesUsed = BattleStats::airstrikesUsed;
-    battle_.stars = BattleStats::victoryStars;
-    battle_.diamondsCredited = BattleStats::endScreenDiamonds;
-    // Copied only when it changed: the report samples every frame.
-    if (battle_.troops.size() != BattleStats::troops.size() ||
-        !std::equal(battle_.troops.begin(), battle_.troops.end(), BattleStats::troops.begin(),
-                    [](const auto& a, const auto& b) {
-                        return a.first == b.first && a.second.bought == b.second.bought &&
-                               a.second.upgraded == b.second.upgraded &&
-                               a.second.sold == b.second.sold;
-                    }))
-        battle_.troops = BattleStats::troops;
 }
 
 void RunTracker::Finish(Engine& engine, bool json) {
@@ -105,20 +89,20 @@ void RunTracker::Finish(Engine& engine, bool json) {
         {"wall_seconds", wall},
         {"digest", digest.hex()},
         {"outcome", RunOutcomeName(digest.outcome())},
-        {"waves_started", battle_.wavesStarted},
-        {"enemies_spawned", battle_.enemiesSpawned},
+        {"waves_started", BattleStats::wavesStarted},
+        {"enemies_spawned", BattleStats::enemiesSpawned},
         {"enemies_killed", battle_.enemiesKilled},
-        {"enemies_at_gate", battle_.enemiesAtGate},
+        {"enemies_at_gate", BattleStats::enemiesAtGate},
         {"lives_left", battle_.livesLeft},
         {"coins", battle_.coins},
-        {"coins_earned", battle_.coinsEarned},
-        {"coins_spent", battle_.coinsSpent},
-        {"air_strikes_used", battle_.airStrikesUsed},
-        {"stars", battle_.stars},
-        {"diamonds_credited", battle_.diamondsCredited},
+        {"coins_earned", BattleStats::coinsEarned},
+        {"coins_spent", BattleStats::coinsSpent},
+        {"air_strikes_used", BattleStats::airstrikesUsed},
+        {"stars", BattleStats::victoryStars},
+        {"diamonds_credited", BattleStats::endScreenDiamonds},
     };
     nlohmann::ordered_json troops = nlohmann::ordered_json::object();
-    for (const auto& [kind, counts] : battle_.troops)
+    for (const auto& [kind, counts] : BattleStats::troops)
         troops[kind] = {
             {"bought", counts.bought}, {"upgraded", counts.upgraded}, {"sold", counts.sold}};
     report["troops"] = troops;

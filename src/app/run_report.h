@@ -17,13 +17,11 @@
 // lists the kinds the player bought, upgraded or sold, by name.
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 
 #include "app/options.h"
 #include "battle/battle_digest.h"
-#include "battle/battle_stats.h"
 #include "platform/input/input_journal.h"
 
 namespace ww {
@@ -69,11 +67,9 @@ public:
     void Finish(Engine& engine, bool json);
 
 private:
+    // What goes when the battle scene goes; the rest is in BattleStats.
     struct BattleFigures {
-        int wavesStarted = 0, enemiesSpawned = 0, enemiesKilled = 0, enemiesAtGate = 0;
-        int livesLeft = 0, coins = 0;
-        int coinsEarned = 0, coinsSpent = 0, airStrikesUsed = 0, stars = 0, diamondsCredited = 0;
-        std::map<std::string, BattleStats::TroopCounts> troops;
+        int enemiesKilled = 0, livesLeft = 0, coins = 0;
     };
 
     RunSettings settings_;

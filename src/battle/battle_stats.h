@@ -1,8 +1,8 @@
 #pragma once
 // What happened in the battle being played, for the run report and for
 // people reading a headless run: counted where it happens (the spawner, the
-// enemies, the village gate, the air strike, the end screens) and reset when
-// a battle scene is left.
+// enemies, the village gate, the air strike, the end screens), reset when a
+// battle scene wakes and kept until the next one does.
 #include <map>
 #include <string>
 

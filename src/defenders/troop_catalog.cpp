@@ -76,12 +76,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 
 // ---------------------------------------------------------------- values
 
-std::string NonEmpty(Object& o, const char* key) {
-    std::string s = o.String(key);
-    if (s.empty()) o.Fail("field " + Quoted(key) + " is empty");
-    return s;
-}
-
 // Troops and ground troops are paid for in battle coins or in diamonds.
 Price ReadPrice(Object& parent, const char* key) {
     Object o = parent.Child(key);
@@ -97,21 +91,21 @@ Price ReadPrice(Object& parent, const char* key) {
 }
 
 std::string ReadId(Object& o, std::set<std::string>& ids) {
-    std::string id = NonEmpty(o, "id");
+    std::string id = o.NonEmptyString("id");
     if (!ids.insert(id).second) o.Fail("duplicate id " + Quoted(id));
     return id;
 }
 
 // The texts and pictures every card has.
 void ReadCardLook(Object& card, CharacterInfo& info) {
-    info.nameRef = NonEmpty(card, "nameRef");
-    info.descriptionRef = NonEmpty(card, "descriptionRef");
-    info.sprite = NonEmpty(card, "sprite");
-    info.iconSprite = NonEmpty(card, "iconSprite");
+    info.nameRef = card.NonEmptyString("nameRef");
+    info.descriptionRef = card.NonEmptyString("descriptionRef");
+    info.sprite = card.NonEmptyString("sprite");
+    info.iconSprite = card.NonEmptyString("iconSprite");
 }
 
 TroopTemplateFacts ReadTemplate(Object& o, const char* key, const TemplateFactsLookup& templates) {
-    const std::string name = NonEmpty(o, key);
+    const std::string name = o.NonEmptyString(key);
     jsondata::Result<TroopTemplateFacts> facts = templates(name);
     if (!facts) o.Fail(facts.error);
     return std::move(*facts.value);

@@ -124,12 +124,6 @@ Vec3 PositiveSize(Fields& o, const char* key) {
     return v;
 }
 
-std::string NonEmpty(Fields& o, const char* key) {
-    std::string s = o.String(key);
-    if (s.empty()) o.Fail("field " + Quoted(key) + " is empty");
-    return s;
-}
-
 // [r, g, b] or [r, g, b, a], each from 0 to 1.
 Color ReadColor(Fields& o, const char* key) {
     const json* v = o.Optional(key);
@@ -258,7 +252,7 @@ ParticlesTemplate ReadParticles(Fields o) {
 // build in file order and never form a loop.
 PartTemplate ReadPart(Fields o, std::set<std::string>& seen) {
     PartTemplate p;
-    p.name = NonEmpty(o, "name");
+    p.name = o.NonEmptyString("name");
     if (!seen.insert(p.name).second) o.Fail("duplicate part " + Quoted(p.name));
     p.parent = o.String("parent", "");
     if (o.Has("parent") && (p.parent == p.name || !seen.contains(p.parent)))
@@ -336,7 +330,7 @@ ObjectTemplate ReadTemplate(const json& j, const std::string& animationDir) {
     if (root.Has("agent") && root.Has("obstacle"))
         root.Fail("a template has an \"agent\" or an \"obstacle\", not both");
 
-    t.name = NonEmpty(root, "name");
+    t.name = root.NonEmptyString("name");
     t.tag = ReadTag(root);
     t.layer = ReadLayer(root);
     t.scale = root.Has("scale") ? PositiveSize(root, "scale") : Vec3{1, 1, 1};

@@ -65,6 +65,12 @@ float Fields::Positive(const char* key) {
     return v;
 }
 
+std::string Fields::NonEmptyString(const char* key) {
+    std::string s = String(key);
+    if (s.empty()) Fail("field " + Quoted(key) + " is empty");
+    return s;
+}
+
 float Fields::NotNegative(const char* key) {
     float v = Number(key);
     if (!(v >= 0)) Fail("field " + Quoted(key) + " must be 0 or above, not " + NumberText(v));

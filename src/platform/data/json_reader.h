@@ -67,6 +67,7 @@ public:
     bool Bool(const char* key, bool fallback);
     std::string String(const char* key);
     std::string String(const char* key, const std::string& fallback);
+    std::string NonEmptyString(const char* key);  // a string with at least one character
     Vec3 Point(const char* key);
     Vec3 Point(const char* key, const Vec3& fallback);
     Vec2 PointXZ(const char* key);  // an array of 2 numbers
