@@ -21,6 +21,7 @@
 #include "levels/main_menu.h"
 #include "levels/pos_battle_popup.h"
 #include "platform/engine/class_state.h"
+#include "platform/render/render.h"
 #include "profile/language_manager.h"
 #include "profile/user_data.h"
 #include "scenes/troop_pieces.h"
@@ -103,6 +104,12 @@ void ResetRunState() {
     BasicAI::lifeBarMaxSize = -1;  // measured again from the first unit of the next run
     GroundDamage::timeGap = GroundDamage::kDefaultTimeGap;
     ClearInstances();  // the objects they pointed at went with the last engine
+    RenderList<MeshRenderer>::Clear();
+    RenderList<SpriteRenderer>::Clear();
+    RenderList<TextMesh>::Clear();
+    RenderList<ParticleSystem>::Clear();
+    RenderList<Light>::Clear();
+    RenderList<Skybox>::Clear();
     for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
         if (row.intValue) *row.intValue = 0;  // every value is 0 until the first fetch
         if (row.floatValue) *row.floatValue = 0;
