@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/data/game_data.h"
+
 extern char** environ;
 
 namespace ww::app {
@@ -86,7 +88,8 @@ BalanceRun PlayOne(const std::string& program, const Job& job) {
     int status = RunChild(program,
                           {"--headless", "--level", std::to_string(job.level), "--autoplay",
                            "--until-end", "--seed", std::to_string(job.seed), "--data-dir", folder,
-                           "--report", "json", "--log-level", "error"},
+                           "--game-data", GameData::Root().string(), "--report", "json",
+                           "--log-level", "error"},
                           output);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

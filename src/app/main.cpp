@@ -23,6 +23,7 @@
 #include "app/run_report.h"
 #include "common/physics_layers.h"
 #include "common/tags.h"
+#include "platform/data/game_data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -242,6 +243,19 @@ int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options,
 }
 #endif
 
+// Finds the levels, templates and texts before anything reads them.
+bool SettleGameData(const ww::app::Options& options, const std::filesystem::path& self) {
+    ww::GameData::Location location = ww::GameData::Locate(options.gameDataDir, self);
+    if (!location.found()) {
+        std::fprintf(stderr, "wallwatch: %s; use --game-data DIR to name the folder\n",
+                     ww::GameData::DescribeMissing(location).c_str());
+        return false;
+    }
+    ww::GameData::SetRoot(location.root);
+    ww::Log::Debug("game data: " + location.root.string());
+    return true;
+}
+
 // The run's main loop, with the window or without.
 int Run(ww::Engine& engine, const ww::app::Options& options, ww::app::RunTracker& run) {
 #if WALLWATCH_HAS_WINDOW
@@ -274,11 +288,14 @@ int main(int argc, char** argv) {
     }
 
     ww::Log::SetMinimumLevel(options.logLevel);
+    // The children of --balance are this very program, whatever name it was
+    // started by, and the data is found from where the program lies.
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self.clear();
+    if (!SettleGameData(options, self)) return 2;
     if (options.balance) {
-        // The children are this very program, whatever name it was started by.
-        std::error_code error;
-        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error) {
+        if (self.empty()) {
             std::fprintf(stderr, "wallwatch: --balance cannot find its own program: %s\n",
                          error.message().c_str());
             return 1;

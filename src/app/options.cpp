@@ -57,6 +57,9 @@ std::string UsageText() {
            "  --seed S           seed the game's randomness (same seed, same battle)\n"
            "  --data-dir DIR     keep the save file in DIR\n"
            "                     (default: $XDG_DATA_HOME/wallwatch or ~/.local/share/wallwatch)\n"
+           "  --game-data DIR    read the game's levels, templates and texts from DIR\n"
+           "                     (default: data/ next to the program, then the install's\n"
+           "                     share/wallwatch/data, then the source tree's data/)\n"
            "  --record FILE      write every frame's input to FILE (a journal, with the seed\n"
            "                     and the start level)\n"
            "  --replay FILE      play the journal FILE back with its seed and start level\n"
@@ -117,6 +120,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!v || !ParseNumber(*v, o.seed, std::uint32_t(0)))
                 return fail("--seed needs a whole number");
             o.seedGiven = true;
+        } else if (a == "--game-data") {
+            const std::string* v = value("--game-data");
+            if (!v || v->empty()) return fail("--game-data needs a folder");
+            o.gameDataDir = *v;
         } else if (a == "--data-dir") {
             const std::string* v = value("--data-dir");
             if (!v || v->empty()) return fail("--data-dir needs a folder");

@@ -31,6 +31,7 @@ struct Options {
     bool seedGiven = false;
     int level = -1;                      // start in "Level N" instead of the main menu
     std::string dataDir;                 // where the save file lives
+    std::string gameDataDir;             // where the levels and templates are read from
     std::string recordPath;              // write the run's input journal here
     std::string replayPath;              // play this input journal back
     bool jsonReport = false;             // print the run report as one JSON object on stdout

@@ -9,10 +9,7 @@
 #include "common/tags.h"
 #include "common/troop_parts.h"
 #include "economy/currency_names.h"
-
-#ifndef WALLWATCH_DATA_DIR
-#define WALLWATCH_DATA_DIR "data"
-#endif
+#include "platform/data/game_data.h"
 
 namespace ww {
 namespace {
@@ -352,7 +349,7 @@ const GroundTroopData* TroopCatalog::FindGround(std::string_view id) const {
 }
 
 std::string TroopCatalogPath() {
-    return std::string(WALLWATCH_DATA_DIR) + "/troops/troops.json";
+    return GameData::PathOf("troops/troops.json");
 }
 
 jsondata::Result<TroopCatalog> ParseTroopCatalog(std::string_view text,

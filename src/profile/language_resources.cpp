@@ -4,11 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/data/game_data.h"
 #include "platform/engine/log.h"
-
-#ifndef WALLWATCH_DATA_DIR
-#define WALLWATCH_DATA_DIR "data"
-#endif
 
 namespace ww {
 namespace {
@@ -27,7 +24,7 @@ std::set<std::string>& Reported() {
 
 std::filesystem::path LanguageResources::directory() {
     const auto& custom = DirectoryOverride();
-    return custom.empty() ? std::filesystem::path(WALLWATCH_DATA_DIR) : custom;
+    return custom.empty() ? GameData::Root() : custom;
 }
 
 void LanguageResources::SetDirectory(std::filesystem::path directory) {

@@ -4,10 +4,7 @@
 #include <cmath>
 
 #include "airstrike/triangule.h"
-
-#ifndef WALLWATCH_DATA_DIR
-#define WALLWATCH_DATA_DIR "data"
-#endif
+#include "platform/data/game_data.h"
 
 namespace ww {
 
@@ -20,7 +17,7 @@ std::string& LevelsDirOverride() {
 
 std::string LevelsDataDir() {
     if (!LevelsDirOverride().empty()) return LevelsDirOverride();
-    return std::string(WALLWATCH_DATA_DIR) + "/levels";
+    return GameData::PathOf("levels");
 }
 
 void SetLevelsDataDir(std::string folder) {

@@ -180,7 +180,7 @@ struct LevelRecordData {
     std::string lastTimePlayed;  // empty: the minimum date
 };
 
-// Files under the data folder the build names (WALLWATCH_DATA_DIR).
+// Files under the game's data folder (GameData::Root()).
 std::string LevelsDataDir();
 // Reads the level files from another folder (tests); empty goes back to the build's.
 void SetLevelsDataDir(std::string folder);

@@ -9,6 +9,7 @@
 #include "common/physics_layers.h"
 #include "common/tags.h"
 #include "common/troop_parts.h"
+#include "platform/data/game_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
@@ -430,7 +431,7 @@ const char* TemplateKindName(TemplateKind kind) {
 }
 
 std::string TemplateDataDir() {
-    return std::string(WALLWATCH_DATA_DIR) + "/templates";
+    return GameData::PathOf("templates");
 }
 
 std::string TemplateDataPath(const std::string& name) {

@@ -6,10 +6,7 @@
 
 #include "economy/currency_names.h"
 #include "economy/upgrades/upgrades_data.h"
-
-#ifndef WALLWATCH_DATA_DIR
-#define WALLWATCH_DATA_DIR "data"
-#endif
+#include "platform/data/game_data.h"
 
 namespace ww {
 namespace {
@@ -99,7 +96,7 @@ UpgradesData ReadFile(const json& root) {
 }  // namespace
 
 std::string UpgradesDataPath() {
-    return std::string(WALLWATCH_DATA_DIR) + "/upgrades/upgrades.json";
+    return GameData::PathOf("upgrades/upgrades.json");
 }
 
 jsondata::Result<UpgradesData> ParseUpgradesData(std::string_view text,

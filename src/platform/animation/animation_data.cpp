@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/animation.h"
+#include "platform/data/game_data.h"
 
 namespace ww {
 namespace {
@@ -12,10 +13,6 @@ using json = nlohmann::json;
 using jsondata::Fields;
 using jsondata::NumberText;
 using jsondata::Quoted;
-
-#ifndef WALLWATCH_DATA_DIR
-#define WALLWATCH_DATA_DIR "data"
-#endif
 
 constexpr int kFormatVersion = 1;
 
@@ -182,7 +179,7 @@ AnimatorController WithSource(AnimatorController c, const std::string& source) {
 }  // namespace
 
 std::string AnimationDataDir() {
-    return std::string(WALLWATCH_DATA_DIR) + "/animation";
+    return GameData::PathOf("animation");
 }
 
 std::string AnimationDataPath(const std::string& name) {
