@@ -6,12 +6,17 @@
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "settings/accessibility.h"
 #include "waves/pre_spwaned_character.h"
 
 namespace ww::ground_placement {
 
 void FollowPointer(PreSpwanedCharacter& ghost) {
-    if (!Input::PrimaryPointerHeld()) return;
+    // Without holding, the ghost follows a pointer that hovers over the field
+    // (never one on the panel: reaching for the Place button must not move it).
+    const bool hovering =
+        Accessibility::options().toggleInsteadOfHold && !Input::PrimaryPointerOverUI();
+    if (!Input::PrimaryPointerHeld() && !hovering) return;
     if (GetPointCick::HittedOnPlaneOrEnemy(true))
         ghost.SetPosition(GetPointCick::mousePosOnPlane);
     else
@@ -24,7 +29,7 @@ bool CheckSpot(PreSpwanedCharacter& ghost) {
     Vec3 spot = at->position();
     bool free = !Physics::CheckSphere(spot, kFreeSpotRadius, layers::kPlacementBlockers);
     if (!free || !AirStrikeController::IsPointOverStrikeArea(spot)) {
-        ghost.SetColor(Color::red());
+        ghost.SetColor(Accessibility::SignalColor(Signal::Warning));
         return false;
     }
     // Too close to an enemy: the button says no, the ghost keeps its colour.

@@ -2,7 +2,9 @@
 
 #include "economy/number_format.h"
 #include "platform/engine/game_object.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/widgets.h"
+#include "settings/accessibility.h"
 
 namespace ww {
 
@@ -31,8 +33,21 @@ void PriceDisplay::CheckLabel() {
     // A fully transparent remembered colour would hide the label: white instead.
     Color remembered = originalTextColor.a == 0 ? Color::white() : originalTextColor;
     bool affordable = CanBuy();
-    if (costText) costText->color = affordable ? remembered : Color::red();
-    if (currencyImage) currencyImage->color = affordable ? Color::white() : Color::red();
+    const Color refused = Accessibility::SignalColor(Signal::NotAffordable);
+    if (costText) costText->color = affordable ? remembered : refused;
+    if (currencyImage) currencyImage->color = affordable ? Color::white() : refused;
+    ShowNotAffordableMark(!affordable && Accessibility::options().colorBlindPalette);
+}
+
+void PriceDisplay::ShowNotAffordableMark(bool shown) {
+    if (!shown && !notAffordableMark_) return;
+    if (!notAffordableMark_) {
+        Image* mark = UI::Create<Image>("Not affordable", gameObject());
+        mark->sprite = "crossout";
+        mark->GetComponent<RectLayout>()->Place({0, 0.5f}, {36, 36}, {-22, 0});
+        notAffordableMark_ = mark->gameObject();
+    }
+    notAffordableMark_->SetActive(shown);
 }
 
 // The balance a price is compared with: diamonds for diamond prices, coins for
@@ -60,6 +75,8 @@ void PriceDisplay::RememberTextColor() {
 
 void PriceDisplay::Listen() {
     checkPricesSubscription_ = Subscription<>(GameCurrency::checkPrices, [this] { CheckLabel(); });
+    // A palette chosen mid-battle repaints every price at once.
+    paletteSubscription_ = Subscription<>(Accessibility::onChanged, [this] { CheckLabel(); });
 }
 
 void PriceDisplay::Awake() {
@@ -77,9 +94,11 @@ void PriceDisplay::OnEnable() {
 }
 void PriceDisplay::OnDisable() {
     checkPricesSubscription_.Reset();
+    paletteSubscription_.Reset();
 }
 void PriceDisplay::OnDestroy() {
     checkPricesSubscription_.Reset();
+    paletteSubscription_.Reset();
 }
 
 }  // namespace ww

@@ -38,10 +38,15 @@ public:
 private:
     static int BalanceFor(GameCurrency::CURRENCY kind);
     void RememberTextColor();
+    // With the colour-blind palette, a crossed-out mark beside a price the
+    // wallet cannot pay, so the signal is not a colour alone.
+    void ShowNotAffordableMark(bool shown);
     void Listen();
 
     Subscription<> checkPricesSubscription_;
+    Subscription<> paletteSubscription_;
     bool colorRemembered_ = false;
+    Ref<GameObject> notAffordableMark_;
 };
 
 }  // namespace ww

@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/ui.h"
 #include "profile/translated_text.h"
+#include "settings/accessibility_panel.h"
 #include "settings/audio_settings.h"
 #include "settings/vibrate_settings.h"
 #include "settings/video_settings.h"
@@ -12,9 +13,12 @@
 namespace ww {
 namespace {
 
-constexpr Vec2 kPanelSize{760, 560};
-constexpr Vec2 kRowSize{420, 72};
-constexpr float kFirstRow = 110, kRowStep = 96;
+// Two columns: sound, vibration and quality on the left, accessibility on the right.
+constexpr Vec2 kPanelSize{1120, 660};
+constexpr float kLeftColumn = 0.27f, kRightColumn = 0.72f;
+constexpr Vec2 kLeft{kLeftColumn, 0};
+constexpr Vec2 kRowSize{420, 64};
+constexpr float kFirstRow = 150, kRowStep = 90;
 
 template <typename T>
 T* Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 position) {
@@ -35,7 +39,7 @@ Vec2 Row(int index) {
 Button* AddMuteButton(GameObject* panel, const std::string& name, const std::string& key, int row,
                       Ref<GameObject>& mark) {
     Button* button = UI::CreateButton(name, panel, "");
-    button->GetComponent<RectLayout>()->Place({0.5f, 0}, kRowSize, Row(row));
+    button->GetComponent<RectLayout>()->Place(kLeft, kRowSize, Row(row));
     Translate(button->label(), key);
     Image* cross = Widget<Image>(name + " off", button->gameObject(), {0.92f, 0.5f}, {52, 52}, {});
     cross->sprite = "crossout";
@@ -60,7 +64,7 @@ void BuildSoundRows(GameObject* panel, AudioSettings& audio) {
 }
 
 void BuildVibrationRow(GameObject* panel, VibrateSettings& vibration) {
-    auto* toggle = Widget<Toggle>("Settings vibration", panel, {0.5f, 0}, kRowSize, Row(2));
+    auto* toggle = Widget<Toggle>("Settings vibration", panel, kLeft, kRowSize, Row(2));
     Text* label = Widget<Text>("Settings vibration label", toggle->gameObject(), {0.45f, 0.5f},
                                {340, 60}, {});
     Translate(label, "vibration");
@@ -68,15 +72,15 @@ void BuildVibrationRow(GameObject* panel, VibrateSettings& vibration) {
 }
 
 void BuildQualityRow(GameObject* panel, VideoSettings& video) {
-    Text* title = Widget<Text>("Settings quality title", panel, {0.5f, 0}, {420, 44}, Row(3));
+    Text* title = Widget<Text>("Settings quality title", panel, kLeft, {420, 44}, Row(3));
     Translate(title, "graphicsquality");
     auto* slider =
-        Widget<Slider>("Settings quality", panel, {0.5f, 0}, {420, 44}, Row(3) + Vec2{0, 52});
+        Widget<Slider>("Settings quality", panel, kLeft, {420, 44}, Row(3) + Vec2{0, 52});
     slider->SetRange(0, 4);
     slider->SetWholeNumbers(true);
     video.videoSettingsSlider = slider;
     video.qualityText =
-        Widget<Text>("Settings quality label", panel, {0.5f, 0}, {420, 44}, Row(3) + Vec2{0, 100});
+        Widget<Text>("Settings quality label", panel, kLeft, {420, 44}, Row(3) + Vec2{0, 100});
     Ref<VideoSettings> settings(&video);
     slider->onValueChanged.AddListener([settings](float value) {
         if (!settings) return;
@@ -102,6 +106,7 @@ SettingsPanelParts BuildSettingsPanel(GameObject* canvas) {
     BuildSoundRows(parts.panel, *audio);
     BuildVibrationRow(parts.panel, *vibration);
     BuildQualityRow(parts.panel, *video);
+    BuildAccessibilityColumn(parts.panel, parts.settings, kRightColumn);
 
     Button* close = UI::CreateButton("Settings close", parts.panel, "X");
     close->GetComponent<RectLayout>()->Place({0.96f, 0.06f}, {60, 60});

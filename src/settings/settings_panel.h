@@ -1,7 +1,8 @@
 #pragma once
 // The settings panel, one per scene: sound effects and music (each a button
 // that mutes or unmutes, with a crossed-out mark while muted), vibration (a
-// toggle), the graphics quality slider with its label, and a close button.
+// toggle), the graphics quality slider with its label, the accessibility
+// options (accessibility_panel.h), and a close button.
 //
 // The settings themselves live on an always-active "Settings" object beside
 // the panel, so that a scene plays with the saved choices from its first

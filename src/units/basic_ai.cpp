@@ -11,6 +11,7 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/render/render.h"
 #include "profile/my_sound.h"
+#include "settings/accessibility.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/nav_mesh_target.h"
 #include "waves/pooling_system.h"
@@ -64,7 +65,8 @@ bool BasicAI::ReciveDamage(float d) {
     if (life <= 0) return false;  // a dead unit takes no damage and cannot die twice
     life -= d;
     UpdateLifebar();
-    if (blinkOnDamage && gameObject()->activeInHierarchy()) {
+    if (blinkOnDamage && !Accessibility::options().reducedFlashing &&
+        gameObject()->activeInHierarchy()) {
         if (blinkRotine) StopCoroutine(blinkRotine);
         blinkRotine = StartCoroutine(Blink(blinkTime));
     }
@@ -77,7 +79,9 @@ bool BasicAI::ReciveDamage(float d) {
 
 Routine BasicAI::Blink(float seconds) {
     Ref<BasicAI> self = this;
-    SetRendererColors(blinkColor);
+    // Red is the colour of harm: the colour-blind palette has its own for it.
+    const bool harm = blinkColor == Color::red();
+    SetRendererColors(harm ? Accessibility::SignalColor(Signal::Foe) : blinkColor);
     co_await WaitForSeconds(seconds);
     if (!self) co_return;
     self->ResetColors();

@@ -20,6 +20,7 @@
 #include "platform/ui/ui_view.h"
 #include "platform/ui/widgets.h"
 #include "profile/language_manager.h"
+#include "settings/accessibility.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/enemy.h"
 #include "waves/pooling_system.h"
@@ -298,7 +299,8 @@ void Spawner::UpdateRemaningTxt() {
 }
 
 Routine Spawner::BlinkIcon() {
-    if (Image* icon = enemyIcon.get()) icon->color = Color::red();
+    if (Accessibility::options().reducedFlashing) co_return;  // the count itself still changes
+    if (Image* icon = enemyIcon.get()) icon->color = Accessibility::SignalColor(Signal::Foe);
     co_await WaitForSeconds(kBlinkSeconds);
     if (Image* icon = enemyIcon.get()) icon->color = Color::white();
 }

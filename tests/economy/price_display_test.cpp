@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "economy_fixture.h"
+#include "platform/services/key_value_store.h"
 #include "platform/ui/widgets.h"
+#include "settings/accessibility.h"
 
 namespace ww {
 namespace {
@@ -200,6 +203,39 @@ TEST_F(PriceDisplayTest, DisablePriceHidesTheDisplayAndStopsListening) {
     Destroy(display->gameObject());
     Step();
     EXPECT_EQ(GameCurrency::checkPrices.SubscriberCount(), 0u);
+}
+
+}  // namespace
+}  // namespace ww
+
+namespace ww {
+namespace {
+
+// With the colour-blind palette an unaffordable price is orange, not red, and
+// carries a crossed-out mark; switching the palette repaints it at once.
+TEST_F(PriceDisplayTest, TheColourBlindPaletteRepaintsAndMarksAnUnaffordablePrice) {
+    Services::Install(std::make_unique<MemoryKeyValueStore>());
+    PriceDisplay* display = CreateDisplay();
+    Step();
+    display->SetCurrentPrice({GameCurrency::COINS, 100});
+    auto mark = [&]() -> GameObject* {
+        Transform* found = display->transform().Find("Not affordable");
+        return found ? found->gameObject() : nullptr;
+    };
+    EXPECT_EQ(mark(), nullptr) << "no mark without the palette";
+
+    AccessibilityOptions options;
+    options.colorBlindPalette = true;
+    Accessibility::Set(options);
+    const Color orange{230 / 255.0f, 159 / 255.0f, 0, 1};
+    EXPECT_EQ(display->costText->color, orange);
+    ASSERT_NE(mark(), nullptr);
+    EXPECT_TRUE(mark()->activeSelf());
+
+    wallet->EarnCoins(100);
+    EXPECT_EQ(display->costText->color, kYellow);
+    EXPECT_FALSE(mark()->activeSelf()) << "an affordable price shows no mark";
+    Services::ResetToDefaults();
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
     float byWidth = std::log2(screenSize.x / referenceResolution.x);
     float byHeight = std::log2(screenSize.y / referenceResolution.y);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(byWidth + (byHeight - byWidth) * match);
+    const float fitted = std::exp2(byWidth + (byHeight - byWidth) * match);
+    if (userScale <= 1) return fitted;
+    const float most = std::min(screenSize.x / kSmallestFit.x, screenSize.y / kSmallestFit.y);
+    return std::max(fitted, std::min(fitted * userScale, most));
 }
 
 ScreenPlacement ComputeScreenPlacement(const GameObject& object, Vec2 screenSize) {

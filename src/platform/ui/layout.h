@@ -67,6 +67,11 @@ public:
     Vec2 referenceResolution{1920, 1080};
     // 0 scales with the screen width, 1 with its height, values between blend.
     float matchWidthOrHeight = 1;
+    // The player's UI scale (1 to 2), on every canvas. It never makes the
+    // screen hold less than kSmallestFit reference pixels, so a panel made for
+    // the reference screen still fits: at 1280 x 720 the UI grows by 1.5 at most.
+    static inline float userScale = 1;
+    static constexpr Vec2 kSmallestFit{1280, 720};
 
     float ScaleFactor(Vec2 screenSize) const;
 };
