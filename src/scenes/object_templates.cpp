@@ -9,8 +9,10 @@
 #include "common/physics_layers.h"
 #include "common/tags.h"
 #include "common/troop_parts.h"
+#include "models/models.h"
 #include "platform/data/game_data.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -369,11 +371,20 @@ struct Look {
     std::shared_ptr<Material> material;
 };
 
-Look LookOf(const std::string& mesh, const Color& color) {
+// The model library's shared mesh of that name. A name it has no model for
+// still gets an (empty) mesh carrying the name, so the object is complete and
+// a later model shows without touching the file; the template says so once.
+Look LookOf(const std::string& mesh, const Color& color, const std::string& sourcePath,
+            std::set<std::string>& warned) {
     Look look;
     if (mesh.empty()) return look;
-    look.mesh = std::make_shared<Mesh>();
-    look.mesh->name = mesh;
+    look.mesh = ModelNamed(mesh);
+    if (!look.mesh) {
+        look.mesh = std::make_shared<Mesh>();
+        look.mesh->name = mesh;
+        if (warned.insert(mesh).second)
+            Log::Warning(sourcePath + ": no model named " + Quoted(mesh) + "; it shows nothing");
+    }
     look.material = MaterialOf(color);
     return look;
 }
@@ -458,12 +469,13 @@ jsondata::Result<ObjectTemplate> LoadObjectTemplate(const std::string& path,
 }
 
 Prefab MakePrefab(std::shared_ptr<const ObjectTemplate> source, TemplateComponents gameComponents) {
-    Look rootLook = LookOf(source->mesh, source->color);
+    std::set<std::string> warned;
+    Look rootLook = LookOf(source->mesh, source->color, source->sourcePath, warned);
     std::vector<Look> partLooks;
     // Index of each part's parent among the parts; -1: the root.
     std::vector<int> parents;
     for (const PartTemplate& part : source->parts) {
-        partLooks.push_back(LookOf(part.mesh, part.color));
+        partLooks.push_back(LookOf(part.mesh, part.color, source->sourcePath, warned));
         int parent = -1;
         for (std::size_t i = 0; i < parents.size(); ++i)
             if (source->parts[i].name == part.parent) parent = int(i);
