@@ -6,6 +6,7 @@ find_package(pugixml REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CURL REQUIRED)
 find_package(GTest REQUIRED)
+find_package(OpenAL REQUIRED)  # the speakers, in window and headless builds alike
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 # Recast/Detour ship neither CMake nor pkg-config files.
@@ -20,9 +21,9 @@ target_link_libraries(recast::detour INTERFACE
 
 if(WALLWATCH_WINDOW)
   find_package(SDL2 REQUIRED)
-  find_package(OpenAL REQUIRED)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+  find_package(ZLIB REQUIRED)  # the window's screenshots are PNG files
 endif()
 if(WALLWATCH_BENCH AND NOT WALLWATCH_SANITIZE)
   find_package(benchmark REQUIRED)

@@ -12,10 +12,8 @@
 // position in line with its own fields once per frame, in its LateUpdate
 // (after the frame's Update and routines). The game library only knows the
 // interface; the default service is silent, tests install RecordingAudio, and
-// the program installs the speaker backend.
-// TODO(audio): the OpenAL backend (outside the game library, linked only into
-// the program) and the synthesised clips it plays by name; until it exists
-// the program runs silent.
+// the program installs the OpenAL backend (src/platform/openal/, outside the
+// game library), which synthesises each clip by its name.
 #include <cstdint>
 #include <string>
 #include <string_view>
