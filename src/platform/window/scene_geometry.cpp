@@ -9,14 +9,7 @@ namespace ww {
 namespace {
 
 constexpr float kNavMeshLift = 0.04f;  // keeps the walkable overlay above the ground it lies on
-
-Color MeshColor(const Material* material) {
-    if (material) {
-        for (const char* property : {"_Color", "Color_2D6FC4E9", "_BaseColor"})
-            if (material->HasColor(property)) return material->GetColor(property);
-    }
-    return {0.8f, 0.8f, 0.8f, 1};
-}
+constexpr float kSeeThroughAlpha = 0.999f;
 
 Color ColliderColor(const Collider& collider, const SceneLegend& legend) {
     const GameObject& object = *collider.gameObject();
@@ -38,33 +31,43 @@ bool DrawnByMesh(const GameObject& object) {
            !filter->mesh->triangles.empty();
 }
 
-void AppendMeshes(DrawBatch& batch) {
-    for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
-        auto* filter = renderer->GetComponent<MeshFilter>();
-        if (!filter || !filter->mesh) continue;
-        const Mesh& mesh = *filter->mesh;
-        Mat4 toWorld = renderer->transform().localToWorldMatrix();
-        Color color = MeshColor(renderer->material.get());
-        auto world = [&](int i) { return Vec3(toWorld * Vec4(mesh.vertices[i], 1)); };
-        int count = int(mesh.vertices.size());
-        for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-            int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
-            if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-            batch.AddTriangle(world(a), world(b), world(c), color);
-        }
-    }
-}
-
-void AppendColliders(DrawBatch& batch, const SceneLegend& legend, bool withTriggers) {
+// The developer's view only: the colliders are not listed anywhere else.
+void AppendColliders(DrawBatch& batch, const SceneLegend& legend) {
     for (Collider* collider : FindObjectsOfType<Collider>()) {
         if (!collider->enabled() || DrawnByMesh(*collider->gameObject())) continue;
-        if (collider->isTrigger && !withTriggers) continue;
         AppendShape(batch, collider->worldShape(), ColliderColor(*collider, legend));
     }
 }
 
+Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
 }  // namespace
+
+Color SceneGeometry::MaterialColor(const Material* material) {
+    if (material) {
+        for (const char* property : {"_BaseColor", "_Color", "Color_2D6FC4E9"})
+            if (material->HasColor(property)) return material->GetColor(property);
+    }
+    return {0.8f, 0.8f, 0.8f, 1};
+}
+
+void SceneGeometry::CollectRenderers(DrawBatch& batch) {
+    solidGroups_.clear();
+    seeThroughGroups_.clear();
+    for (MeshRenderer* renderer : RenderList<MeshRenderer>::all()) {
+        auto* filter = renderer->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->triangles.empty()) continue;
+        Color color = MaterialColor(renderer->material.get());
+        bool seeThrough = color.a < kSeeThroughAlpha;
+        auto& index = seeThrough ? seeThroughGroups_ : solidGroups_;
+        auto [at, added] = index.try_emplace(filter->mesh.get(), batch.groupCount);
+        if (added) batch.AddGroup(filter->mesh, seeThrough);
+        batch.groups[at->second].instances.push_back(
+            {renderer->transform().localToWorldMatrix(), Vec4{color.r, color.g, color.b, color.a}});
+    }
+}
 
 void NavMeshOverlay::AppendTo(DrawBatch& batch) {
     const NavigationSystem* navigation = NavigationSystem::Find();
@@ -98,15 +101,39 @@ void NavMeshOverlay::Rebuild(const NavigationSystem& navigation) {
 
 void SceneGeometry::Collect(DrawBatch& batch, bool debugView) {
     batch.Clear();
-    AppendMeshes(batch);
-    AppendColliders(batch, legend_, debugView);
-    if (debugView) navMesh_.AppendTo(batch);
+    CollectRenderers(batch);
+    if (!debugView) return;
+    AppendColliders(batch, legend_);
+    navMesh_.AppendTo(batch);
 }
 
-Vec3 SceneGeometry::SunDirection() {
-    for (Light* light : FindObjectsOfType<Light>())
-        if (light->enabled()) return glm::normalize(light->transform().forward());
-    return glm::normalize(Vec3{0.35f, -1.0f, 0.45f});
+SceneLighting SceneGeometry::Lighting() {
+    SceneLighting lighting;
+    const auto& lights = RenderList<Light>::all();
+    if (!lights.empty()) {
+        const Light& sun = *lights.front();
+        lighting.sunDirection = glm::normalize(sun.transform().forward());
+        lighting.sunColor = Rgb(sun.color) * sun.intensity;
+    } else {
+        lighting.sunDirection = glm::normalize(Vec3{0.35f, -1.0f, 0.45f});
+        lighting.sunColor = {1.0f, 0.96f, 0.88f};
+    }
+    const auto& skies = RenderList<Skybox>::all();
+    if (!skies.empty() && skies.front()->material) {
+        const Material& sky = *skies.front()->material;
+        lighting.skyTop = Rgb(sky.GetColor(Skybox::kSkyTop));
+        lighting.skyMiddle = Rgb(sky.GetColor(Skybox::kSkyMiddle));
+        lighting.skyBottom = Rgb(sky.GetColor(Skybox::kSkyBottom));
+        lighting.cloudsLight = Rgb(sky.GetColor(Skybox::kCloudsLight));
+        lighting.cloudsShadow = Rgb(sky.GetColor(Skybox::kCloudsShadow));
+    } else {
+        lighting.skyTop = {0.27f, 0.52f, 0.86f};
+        lighting.skyMiddle = {0.70f, 0.84f, 0.95f};
+        lighting.skyBottom = {0.56f, 0.66f, 0.62f};
+        lighting.cloudsLight = {1.0f, 1.0f, 1.0f};
+        lighting.cloudsShadow = {0.70f, 0.77f, 0.87f};
+    }
+    return lighting;
 }
 
 }  // namespace ww

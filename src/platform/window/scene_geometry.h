@@ -1,9 +1,12 @@
 #pragma once
-// Gathers what the 3D view shows this frame: every active mesh renderer, every
-// enabled collider as a shaded volume, and the walkable triangles of the
-// navigation mesh.
+// Gathers what the 3D view shows this frame from the render model's lists
+// (render.h), never from a walk of the scene: the enabled mesh renderers
+// grouped by mesh, the sun and the sky. The developer's view adds every
+// collider that no mesh shows, the trigger volumes and the walkable
+// triangles of the navigation mesh; it alone searches the scene.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,7 @@
 namespace ww {
 
 class NavigationSystem;
+struct Mesh;
 
 // The navigation mesh as coloured triangles. Triangulating the mesh walks every
 // tile, so the triangles are kept until the mesh changes.
@@ -39,20 +43,38 @@ struct SceneLegend {
     int strikeNavArea = -1;  // the walkable area drawn in the strike colour
 };
 
+// The sun and the sky the scene asks for, in linear 0..1 colours.
+struct SceneLighting {
+    Vec3 sunDirection{0, -1, 0};  // the way sunlight travels, of unit length
+    Vec3 sunColor{1, 1, 1};       // colour times intensity
+    Vec3 skyTop, skyMiddle, skyBottom;
+    Vec3 cloudsLight, cloudsShadow;
+};
+
 class SceneGeometry {
 public:
     explicit SceneGeometry(SceneLegend legend = {}) : legend_(std::move(legend)) {}
 
-    // Refills `batch` from the current engine's scene; the debug view adds
-    // the navigation mesh and the trigger volumes.
+    // Refills `batch` from the listed renderers; the debug view adds the
+    // colliders no mesh shows, the trigger volumes and the navigation mesh.
     void Collect(DrawBatch& batch, bool debugView = false);
-    // The direction sunlight travels: the first active Light's forward, or a
-    // default late-afternoon sun.
-    static Vec3 SunDirection();
+
+    // The first listed Light: direction its forward, colour times intensity;
+    // without one a late-afternoon sun. The first listed Skybox's colours;
+    // without one a clear blue day.
+    static SceneLighting Lighting();
+
+    // The colour a material gives its mesh: "_BaseColor", else "_Color",
+    // else "Color_2D6FC4E9", else light grey.
+    static Color MaterialColor(const class Material* material);
 
 private:
+    void CollectRenderers(DrawBatch& batch);
+
     SceneLegend legend_;
     NavMeshOverlay navMesh_{legend_.strikeNavArea};
+    // This frame's group of each (mesh, see-through) pair.
+    std::unordered_map<const Mesh*, std::size_t> solidGroups_, seeThroughGroups_;
 };
 
 }  // namespace ww
