@@ -1,5 +1,6 @@
 #include "platform/window/ui_drawer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ const PointerTarget* UiDrawer::TopmostAt(const std::vector<PointerTarget>& targe
 void UiDrawer::Draw(Vec2 screenSize, std::optional<Vec2> pointer) {
     drawList_ = ImGui::GetBackgroundDrawList();
     targets_.clear();
+    // SDL's own record of the button, which follows its events with or without focus.
+    pressing_ = pointer && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
     for (Canvas* canvas : RootCanvases()) DrawObject(*canvas->gameObject(), {}, screenSize);
     DrawToast(screenSize);
     const PointerTarget* top = pointer ? TopmostAt(targets_, *pointer) : nullptr;
@@ -67,30 +70,52 @@ void UiDrawer::DrawObject(GameObject& object, Placement placement, Vec2 screenSi
     }
     if (placement.alpha > 0.003f)
         DrawWidgets(object, Map(laid.rect, placement.scale, placement.offset),
-                    laid.scale * placement.scale, placement.alpha);
+                    laid.scale * placement.scale, placement);
     for (Transform* child : object.transform().children())
         DrawObject(*child->gameObject(), placement, screenSize);
 }
 
 void UiDrawer::DrawWidgets(GameObject& object, const ScreenRect& rect, float fontScale,
-                           float alpha) {
-    Paint p{drawList_, rect, fontScale, alpha};
+                           Placement& placement) {
+    Paint p{drawList_, rect, fontScale, placement.alpha, placement.onParchment, placement.disabled};
     const Image* image = object.GetComponent<Image>();
-    if (image && image->enabled()) PaintImage(p, *image);
+    if (image && !image->enabled()) image = nullptr;
     const Selectable* widget = object.GetComponent<Selectable>();
-    if (widget && widget->enabled()) {
-        if (auto* button = dynamic_cast<const Button*>(widget); button && !image)
-            PaintButtonBackground(p);
+    if (widget && !widget->enabled()) widget = nullptr;
+    const bool hovered = hovered_ == &object;
+    float sink = 0;  // how far a pressed face moved its content down
+    if (auto* button = dynamic_cast<const Button*>(widget)) {
+        theme::ButtonState state = !button->IsInteractable() ? theme::ButtonState::Disabled
+                                   : hovered && pressing_    ? theme::ButtonState::Pressed
+                                   : hovered                 ? theme::ButtonState::Hovered
+                                                             : theme::ButtonState::Normal;
+        sink = PaintButtonFace(p, image, state);
+        placement.offset.y += sink;
+        placement.disabled = placement.disabled || state == theme::ButtonState::Disabled;
+        placement.onParchment = false;
+    } else if (image) {
+        PaintImage(p, *image);
+        PictureKind kind = KindOf(*image);
+        if (kind == PictureKind::Panel) placement.onParchment = true;
+        if (kind == PictureKind::CardFace || kind == PictureKind::ButtonFace ||
+            kind == PictureKind::Tile)
+            placement.onParchment = false;
+    }
+    if (widget && !dynamic_cast<const Button*>(widget)) {
         if (auto* toggle = dynamic_cast<const Toggle*>(widget)) PaintToggle(p, *toggle);
         if (auto* slider = dynamic_cast<const Slider*>(widget)) PaintSlider(p, *slider);
         if (auto* field = dynamic_cast<const InputField*>(widget)) PaintInputField(p, *field);
         if (auto* dropdown = dynamic_cast<const Dropdown*>(widget)) PaintDropdown(p, *dropdown);
-        PaintSelectableState(p, *widget, hovered_ == &object);
+        PaintSelectableState(p, *widget, hovered);
     }
     const Text* text = object.GetComponent<Text>();
-    if (text && text->enabled()) PaintText(p, *text);
-    if ((image && image->enabled()) || (widget && widget->enabled()))
-        targets_.push_back({Ref<GameObject>(&object), rect});
+    if (text && text->enabled()) {
+        p.onParchment = placement.onParchment;
+        p.disabled = placement.disabled;
+        p.rect = Map(rect, 1, {0, sink});
+        PaintText(p, *text);
+    }
+    if (image || widget) targets_.push_back({Ref<GameObject>(&object), rect});
 }
 
 void UiDrawer::DrawToast(Vec2 screenSize) {

@@ -2,8 +2,11 @@
 // Draws the retained UI model with Dear ImGui: every active widget of every
 // active canvas at its laid-out rectangle, canvases in sortingOrder, children
 // over their parents, views faded and scaled by how far they are shown, and
-// the current toast over everything. It also records where the pointer can
-// land (images and operable widgets) for PointerInput.
+// the current toast over everything. Buttons show their state (hovered under
+// the pointer, pressed while the left button is held there, greyed when they
+// cannot be operated) and their content sinks with a pressed face. It also
+// records where the pointer can land (images and operable widgets) for
+// PointerInput.
 #include <optional>
 #include <vector>
 
@@ -32,18 +35,26 @@ public:
 
 private:
     // Where a view animation moves its subtree: screen point p goes to p * scale + offset.
+    // What a subtree inherits: where a view animation moves it (screen point p
+    // goes to p * scale + offset, a pressed button adds its sink), how faded it
+    // is, and what it is drawn over.
     struct Placement {
         float scale = 1;
         Vec2 offset{0, 0};
         float alpha = 1;
+        bool onParchment = false;
+        bool disabled = false;
     };
     void DrawObject(GameObject& object, Placement placement, Vec2 screenSize);
-    void DrawWidgets(GameObject& object, const ScreenRect& rect, float fontScale, float alpha);
+    // Draws the object's widgets and updates `placement` for its children.
+    void DrawWidgets(GameObject& object, const ScreenRect& rect, float fontScale,
+                     Placement& placement);
     void DrawToast(Vec2 screenSize);
 
     ImDrawList* drawList_ = nullptr;
     std::vector<PointerTarget> targets_;
     Ref<GameObject> hovered_;  // last frame's topmost target, for the hover highlight
+    bool pressing_ = false;    // the left mouse button is held
 };
 
 }  // namespace ww
