@@ -1,8 +1,12 @@
 #pragma once
 // A level's colour scheme: sky gradient, clouds, sunlight, ground and path.
 // It is shared data (one per level plus the war palette), referenced by the
-// level records and painted by the scene's colour painter.
+// level records and painted by the scene's colour painter (LevelColors).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+
+#include "platform/engine/math.h"
 
 namespace ww {
 
@@ -23,5 +27,18 @@ struct LevelColorsTemplate {
     Color32 pathColor;          // "_BaseColor" of the path meshes
     bool operator==(const LevelColorsTemplate&) const = default;
 };
+
+// 0..255 to 0..1 per channel.
+inline Color ToColor(const Color32& c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+// 0..1 to the nearest byte per channel (clamped).
+inline Color32 ToColor32(const Color& c) {
+    auto byte = [](float v) {
+        return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
 
 }  // namespace ww

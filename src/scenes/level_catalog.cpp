@@ -12,24 +12,24 @@ namespace ww {
 
 namespace {
 
-Color32 ToColor32(const Rgba8& c) {
+Color32 FromRgba8(const Rgba8& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-std::shared_ptr<LevelColorsTemplate> ToColors(const LevelColorsData& c) {
+}  // namespace
+
+std::shared_ptr<LevelColorsTemplate> MakeColorsTemplate(const LevelColorsData& c) {
     auto colors = std::make_shared<LevelColorsTemplate>();
-    colors->skyTopColor = ToColor32(c.skyTopColor);
-    colors->skyMedColor = ToColor32(c.skyMedColor);
-    colors->skyBotColor = ToColor32(c.skyBotColor);
-    colors->cloudsColor = ToColor32(c.cloudsColor);
-    colors->cloudShadowsColor = ToColor32(c.cloudShadowsColor);
-    colors->sunLightColor = ToColor32(c.sunLightColor);
-    colors->groundColor = ToColor32(c.groundColor);
-    colors->pathColor = ToColor32(c.pathColor);
+    colors->skyTopColor = FromRgba8(c.skyTopColor);
+    colors->skyMedColor = FromRgba8(c.skyMedColor);
+    colors->skyBotColor = FromRgba8(c.skyBotColor);
+    colors->cloudsColor = FromRgba8(c.cloudsColor);
+    colors->cloudShadowsColor = FromRgba8(c.cloudShadowsColor);
+    colors->sunLightColor = FromRgba8(c.sunLightColor);
+    colors->groundColor = FromRgba8(c.groundColor);
+    colors->pathColor = FromRgba8(c.pathColor);
     return colors;
 }
-
-}  // namespace
 
 int CountLevelRecords() {
     int count = 0;
@@ -48,7 +48,7 @@ std::shared_ptr<LevelInfo> MakeLevelInfo(const LevelRecordData& record) {
     data.startingCoins = record.startingCoins;
     data.totalWaves = record.totalWaves;
     data.villageLifes = record.villageLifes;
-    data.colors = ToColors(record.colors);
+    data.colors = MakeColorsTemplate(record.colors);
     return std::make_shared<LevelInfo>(data);
 }
 

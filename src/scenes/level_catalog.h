@@ -14,6 +14,10 @@ class LevelInfo;
 // How many levels have a record file: 1..N without a gap.
 int CountLevelRecords();
 
+struct LevelColorsTemplate;
+// The colour template authored as `colors`.
+std::shared_ptr<LevelColorsTemplate> MakeColorsTemplate(const LevelColorsData& colors);
+
 // A LevelInfo with the record's design values and no progress yet.
 std::shared_ptr<LevelInfo> MakeLevelInfo(const LevelRecordData& record);
 

@@ -216,6 +216,12 @@ DataResult<LevelRecordData> LoadLevelRecord(const std::string& path);
 DataResult<LevelMap> ParseLevelMap(std::string_view text, const std::string& sourceName);
 DataResult<LevelRecordData> ParseLevelRecord(std::string_view text, const std::string& sourceName);
 
+// The war palette: <data>/levels/war.colors.json, {"version": 1, "colors":
+// {the eight colours of a record's "colors"}}, refused as the records are.
+std::string WarColorsPath();
+DataResult<LevelColorsData> LoadColorsFile(const std::string& path);
+DataResult<LevelColorsData> ParseColorsFile(std::string_view text, const std::string& sourceName);
+
 // Ground geometry helpers the loader uses: a rectangle becomes two up-facing
 // triangles; a polyline becomes one rectangle per segment, each stretched by
 // half the width at both ends so that bends leave no gaps.

@@ -487,6 +487,15 @@ LevelRecordData ReadRecord(const json& j) {
     return r;
 }
 
+// A colours file (the war palette): the eight colours of a template.
+LevelColorsData ReadPalette(const json& j) {
+    Object root(j, "");
+    CheckVersion(root);
+    LevelColorsData colors = ReadColors(root.Child("colors"));
+    root.Finish();
+    return colors;
+}
+
 // ---- files -----------------------------------------------------------------
 
 // The file's name goes with what was read from it.
@@ -553,6 +562,18 @@ DataResult<LevelMap> LoadLevelMap(const std::string& path) {
 
 DataResult<LevelRecordData> LoadLevelRecord(const std::string& path) {
     return CheckNumberAgainstName(Load<LevelRecordData>(path, ReadRecord), path);
+}
+
+std::string WarColorsPath() {
+    return LevelsDataDir() + "/war.colors.json";
+}
+
+DataResult<LevelColorsData> ParseColorsFile(std::string_view text, const std::string& sourceName) {
+    return jsondata::Parse<LevelColorsData>(text, sourceName, ReadPalette);
+}
+
+DataResult<LevelColorsData> LoadColorsFile(const std::string& path) {
+    return jsondata::Load<LevelColorsData>(path, ReadPalette);
 }
 
 }  // namespace ww

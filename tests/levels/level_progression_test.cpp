@@ -60,7 +60,10 @@ protected:
     void SetUp() override {
         LevelProgression::wonLastLevel = true;
         engine->scenes().Register("Main menu", [this] {
-            GameObject::Create("Camera")->AddComponent<CameraPositions>();
+            // One camera position per level, as the menu expects.
+            auto* camera = GameObject::Create("Camera")->AddComponent<CameraPositions>();
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                camera->positions.emplace_back(GameObject::Create("View " + std::to_string(i + 1)));
             GameObject::Create("Menu")->AddComponent<MainMenu>();
             auto* keeper =
                 GameObject::Create("Level progression")->AddComponent<LevelProgression>();

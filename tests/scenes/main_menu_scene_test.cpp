@@ -27,7 +27,10 @@ TEST_F(MainMenuSceneTest, AFreshInstallCanPlayLevelOneFromTheList) {
     Button* level1 = UI::Find<Button>("Level 1");
     ASSERT_NE(level1, nullptr);
     EXPECT_TRUE(level1->interactable);
+    // The list selects the level; the play button starts it.
     ASSERT_TRUE(UI::Click("Level 1"));
+    EXPECT_EQ(LevelProgression::instance->selectedLevelIndex, 0);
+    ASSERT_TRUE(UI::Click("Play"));
     for (int i = 0; i < 10 && engine->scenes().activeSceneName() != "Level 1"; ++i) Step();
     EXPECT_EQ(engine->scenes().activeSceneName(), "Level 1");
 }
