@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -169,6 +170,18 @@ RunResult RunningProgram::Wait(std::chrono::seconds limit) {
     r.standardOutput = ReadFile(dir_ / "stdout.txt");
     r.output = r.standardOutput + ReadErrors();
     return r;
+}
+
+std::string WhyNoWindowRun(const char* program, const std::string& tools) {
+    if (!program) return "WALLWATCH_PROGRAM is not set";
+    std::istringstream names(tools);
+    for (std::string tool; names >> tool;)
+        if (std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) != 0)
+            return tool + " is not installed";
+    if (RunProgram("--frames 0", "xvfb-run -a").output.find("not available in this build") !=
+        std::string::npos)
+        return "this build has no window backend";
+    return {};
 }
 
 }  // namespace ww::test

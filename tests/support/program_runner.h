@@ -27,6 +27,12 @@ struct PrintedLogLine {
 // The output's lines that have that form, in order; other lines are left out.
 std::vector<PrintedLogLine> PrintedLogLines(const std::string& output);
 
+// Why the window cannot be driven here, or empty when it can: the program,
+// the `tools` (a space-separated list of commands) and a build with the
+// window. A build without it would play the window tests' long runs
+// headless, with no window for the pointer to find.
+std::string WhyNoWindowRun(const char* program, const std::string& tools);
+
 // `prefix` goes before the program (a virtual display, a cleared environment).
 RunResult RunProgram(const std::string& args, const std::string& prefix = "");
 

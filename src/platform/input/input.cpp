@@ -234,6 +234,7 @@ void Input::ResetState() {
     mousePosition = {0, 0};
     mouseScrollDelta = {0, 0};
     controllerConnected = false;
+    closeRequested = false;
     Screen::width = Screen::kDefaultWidth;
     Screen::height = Screen::kDefaultHeight;
     Screen::dpi = Screen::kDefaultDpi;
@@ -245,6 +246,7 @@ void Input::BeginFrame() {
     s.mouse.ClearEdges();
     s.controller.ClearEdges();
     mouseScrollDelta = {0, 0};
+    closeRequested = false;
     std::erase_if(s.touches, [](const TrackedTouch& t) {
         return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
     });
@@ -292,6 +294,9 @@ void Input::Apply(const InputEvent& e) {
         case Kind::ControllerAxisMoved:
             if (e.axis < ControllerAxis::Count)
                 s.axes[std::size_t(e.axis)] = std::clamp(e.value, -1.f, 1.f);
+            break;
+        case Kind::CloseRequested:
+            closeRequested = true;
             break;
         case Kind::ScreenChanged:
             Screen::width = std::max(1, int(std::lround(e.position.x)));

@@ -39,6 +39,8 @@ enum class Key {
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     LeftArrow, RightArrow, UpArrow, DownArrow,
     Escape, Space, Return, Backspace, Tab,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    LeftShift, RightShift,
     Count  // not a key: the number of them
 };
 
@@ -108,6 +110,12 @@ public:
     // user-interface element, as the backend said with its last event. False
     // for a pointer that has no event yet or whose touch has ended and gone.
     static bool IsPointerOverUI(int pointerId = kMousePointer);
+
+    // ---- the window
+    // The player asked to close the window this frame (its close button). The
+    // window quits by itself unless the game said it answers the request (a
+    // battle asks first); see WindowBackend::SetCloseHandler.
+    static inline bool closeRequested = false;
 
     // ---- the primary pointer: the first touch while a finger is down, else
     // the mouse's left button. What taps and drags on the battlefield follow.

@@ -102,6 +102,11 @@ InputEvent InputEvent::FrameDuration(float seconds) {
     e.value = seconds;
     return e;
 }
+InputEvent InputEvent::CloseAsked() {
+    InputEvent e;
+    e.kind = Kind::CloseRequested;
+    return e;
+}
 InputEvent InputEvent::Widget(std::string path, std::string argument) {
     InputEvent e;
     e.kind = Kind::WidgetActivated;
@@ -115,10 +120,13 @@ InputEvent InputEvent::Widget(std::string path, std::string argument) {
 namespace {
 
 constexpr std::array<std::string_view, std::size_t(Key::Count)> kKeyNames = {
-    "none", "a",    "b",     "c",  "d",    "e",      "f",     "g",      "h",         "i",  "j", "k",
-    "l",    "m",    "n",     "o",  "p",    "q",      "r",     "s",      "t",         "u",  "v", "w",
-    "x",    "y",    "z",     "0",  "1",    "2",      "3",     "4",      "5",         "6",  "7", "8",
-    "9",    "left", "right", "up", "down", "escape", "space", "return", "backspace", "tab"};
+    "none", "a",    "b",     "c",   "d",         "e",         "f",     "g",      "h",
+    "i",    "j",    "k",     "l",   "m",         "n",         "o",     "p",      "q",
+    "r",    "s",    "t",     "u",   "v",         "w",         "x",     "y",      "z",
+    "0",    "1",    "2",     "3",   "4",         "5",         "6",     "7",      "8",
+    "9",    "left", "right", "up",  "down",      "escape",    "space", "return", "backspace",
+    "tab",  "f1",   "f2",    "f3",  "f4",        "f5",        "f6",    "f7",     "f8",
+    "f9",   "f10",  "f11",   "f12", "leftshift", "rightshift"};
 
 constexpr std::array<std::string_view, std::size_t(ControllerButton::Count)> kButtonNames = {
     "a",      "b",        "x",        "y",        "start", "back", "leftshoulder", "rightshoulder",
@@ -243,6 +251,8 @@ std::string InputJournal::LineOf(const InputEvent& e) {
             return line;
         case Kind::FrameTime:
             return line + "frametime " + Number(e.value);
+        case Kind::CloseRequested:
+            return line + "close";
         default:
             return line + "?";
     }
@@ -510,6 +520,10 @@ bool ReadEvent(LineReader& r, InputEvent& e) {
         if (!r.Real("frame time", e.value)) return false;
         if (!(e.value > 0) || e.value > 1)
             return r.Fail("frame time " + Number(e.value) + " is not above 0 and at most 1 second");
+        return r.End();
+    }
+    if (verb == "close") {
+        e.kind = Kind::CloseRequested;
         return r.End();
     }
     if (verb == "widget") {

@@ -27,6 +27,7 @@
 //   70 widget "Menu canvas/Levels/Play"
 //   71 widget "Options/Name field" "Ana \"the Bold\""
 //   72 frametime 0.0171234            (the real length of a window frame)
+//   80 close                          (the window's close button)
 //
 // Positions are screen pixels with the origin at the bottom-left (input.h).
 // A trailing `ui` marks a pointer event as over a user-interface element.
@@ -58,6 +59,7 @@ struct InputEvent {
         DeviceChanged,    // device connected (value 1) or gone (value 0)
         WidgetActivated,  // the player operated the widget at `path` (see pointer_events.h)
         FrameTime,        // the frame lasted `value` real seconds (window runs; not input)
+        CloseRequested,   // the player asked the window to close (its close button)
     };
     enum class Device { Mouse, Touch, Controller };
 
@@ -97,6 +99,7 @@ struct InputEvent {
     static InputEvent DeviceConnected(Device device, bool connected);
     static InputEvent Widget(std::string path, std::string argument = {});
     static InputEvent FrameDuration(float seconds);
+    static InputEvent CloseAsked();
 };
 
 // A number as journal files write it: the shortest text that reads back as

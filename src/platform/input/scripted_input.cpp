@@ -113,4 +113,8 @@ ScriptedInput& ScriptedInput::ActivateWidget(std::string path, std::string argum
     return One(InputEvent::Widget(std::move(path), std::move(argument)));
 }
 
+ScriptedInput& ScriptedInput::CloseWindow() {
+    return One(InputEvent::CloseAsked());
+}
+
 }  // namespace ww

@@ -64,6 +64,8 @@ public:
     ScriptedInput& Connect(InputEvent::Device device, bool connected = true);
     // Operates the widget at an object path, as a player's tap would (pointer_events.h).
     ScriptedInput& ActivateWidget(std::string path, std::string argument = {});
+    // The window's close button (Input::closeRequested for one frame).
+    ScriptedInput& CloseWindow();
 
 private:
     ScriptedInput& One(InputEvent event);  // at the cursor, then the cursor moves on

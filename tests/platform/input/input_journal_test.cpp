@@ -124,7 +124,9 @@ TEST(InputJournal, DamagedInputNamesTheFileTheLineAndTheProblem) {
         {"5 key down f13",
          "j:2: unknown key 'f13' (keys: a, b, c, d, e, f, g, h, i, j, k, l, m, "
          "n, o, p, q, r, s, t, u, v, w, x, y, z, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, "
-         "left, right, up, down, escape, space, return, backspace, tab)"},
+         "left, right, up, down, escape, space, return, backspace, tab, f1, f2, f3, f4, f5, f6, "
+         "f7, f8, f9, f10, f11, f12, "
+         "leftshift, rightshift)"},
         {"5 key none", "j:2: 'none' is neither down nor up"},
         {"5 key down a b", "j:2: unexpected 'b' after the event"},
         {"5 wheel 1", "j:2: missing y"},

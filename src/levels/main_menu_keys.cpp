@@ -1,0 +1,30 @@
+#include "levels/main_menu_keys.h"
+
+#include "levels/main_menu.h"
+#include "platform/input/input.h"
+#include "platform/ui/widgets.h"
+
+namespace ww {
+namespace {
+
+bool ShiftHeld() {
+    return Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+}
+
+}  // namespace
+
+void MainMenuKeys::Update() {
+    MainMenu* menu = MainMenu::instance;
+    if (!menu) return;
+    const bool tab = Input::GetKeyDown(Key::Tab);
+    if ((tab && !ShiftHeld()) || Input::GetKeyDown(Key::DownArrow) ||
+        Input::GetControllerButtonDown(ControllerButton::DpadDown))
+        menu->GoToNextLevel();
+    if ((tab && ShiftHeld()) || Input::GetKeyDown(Key::UpArrow) ||
+        Input::GetControllerButtonDown(ControllerButton::DpadUp))
+        menu->GoToPreviousLevel();
+    if (Input::GetKeyDown(Key::Return) || Input::GetControllerButtonDown(ControllerButton::A))
+        if (menu->playButton) menu->playButton->Click();
+}
+
+}  // namespace ww
