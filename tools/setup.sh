@@ -4,9 +4,9 @@
 set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libimgui-dev
-  libstb-dev librecast-dev libbullet-dev libopenal-dev libsqlite3-dev
+  libstb-dev librecast-dev libbullet-dev libopenal-dev libopenal1 libasound2 libpulse0 libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev
-  libglm-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps netpbm
+  libglm-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps netpbm
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core clang-format git)
 # Only tools/fuzz.sh needs these (clang with libFuzzer and its sanitizer
 # runtimes); run.sh and test.sh never install them.

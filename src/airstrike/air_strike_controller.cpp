@@ -5,6 +5,8 @@
 #include "battle/battle_stats.h"
 #include "battle/game_controller.h"
 #include "defenders/stone_projectile.h"
+#include "levels/level_colors.h"
+#include "levels/level_info.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -211,8 +213,15 @@ Routine AirStrikeController::FadeLight(Color to, float seconds) {
 }
 
 void AirStrikeController::ChangeLevelColors(bool war) {
-    // TODO(colors): call LevelColors ChangeToWar / ChangeToPeacefull; no painter exists yet.
-    (void)war;
+    LevelColors* colors = LevelColors::instance;
+    if (!colors) return;
+    if (war) {
+        colors->ChangeToWar();
+        return;
+    }
+    GameController* controller = GameController::instance;
+    if (controller && controller->level && controller->level->colors)
+        colors->ChangeToPeacefull(*controller->level->colors);
 }
 
 // ---- the offer

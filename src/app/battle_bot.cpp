@@ -17,6 +17,7 @@
 #include "defenders/stationary_troop.h"
 #include "economy/game_currency.h"
 #include "economy/price_display.h"
+#include "levels/camera_positions.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -60,6 +61,9 @@ constexpr float kGroundTroopAhead = 10;
 // Taps on a build location that did not open its menu before the bot stops
 // trying it (something stands in front of it from where the camera looks).
 constexpr int kMostMissedTaps = 2;
+// Frames a camera glide may take before the bot stops waiting for it: 1.5 s
+// of real time at 60 frames, with room to spare.
+constexpr int kGlideFrames = 150;
 
 GameController* Battle() {
     return GameController::instance;
@@ -94,6 +98,12 @@ bool TroopMenuShown() {
 }
 
 // Where the main camera shows a world point, if on the screen.
+// Taps land where the camera shows a point once it stands still: during a
+// glide the picture moves under the finger.
+bool CameraSettled() {
+    return !CameraPositions::isChanging;
+}
+
 bool OnScreen(const Vec3& world, Vec2& screen) {
     Camera* camera = Camera::main();
     if (!camera || !camera->WorldToScreenPoint(world, screen)) return false;
@@ -472,6 +482,7 @@ void BattleBot::PlaceGroundTroop(BuyGroundTroopButton* button, const Vec3& where
     WaitFor("the ground placement", [] {
         return Battle() && Battle()->substate == GameController::BUILDING_CHOOSING_GROUND_TROOP;
     });
+    WaitFor("the camera at the ground view", CameraSettled, kGlideFrames);
     // The ghost follows the held pointer; hold it over the spot for a few
     // frames, then let go and place.
     Then("a press on the field", [where] {
@@ -537,6 +548,7 @@ void BattleBot::EnterBuildMode() {
     });
     WaitFor("the battle building",
             [] { return Battle() && Battle()->state == GameController::BUILDING; });
+    WaitFor("the camera at the building view", CameraSettled, kGlideFrames);
 }
 
 void BattleBot::LeaveBuildMode() {

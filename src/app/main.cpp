@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,8 +20,10 @@
 #include "app/balance.h"
 #include "app/battle_autopilot.h"
 #include "app/battle_bot.h"
+#include "app/measurement_crowd.h"
 #include "app/options.h"
 #include "app/run_report.h"
+#include "battle/battle_keys.h"
 #include "common/physics_layers.h"
 #include "common/tags.h"
 #include "platform/data/game_data.h"
@@ -29,12 +32,15 @@
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/input/input_system.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/services/key_value_store.h"
+#include "platform/services/window_placement.h"
 #include "platform/services/services.h"
 #include "scenes/class_wide_state.h"
 #include "scenes/game_scenes.h"
 #if WALLWATCH_HAS_WINDOW
 #include "platform/window/game_view.h"
+#include "platform/window/png_writer.h"
 #include "platform/window/window_backend.h"
 #endif
 
@@ -79,6 +85,11 @@ void InstallServices(const ww::app::Options& options) {
     // The game's own save: a damaged file is kept aside and a fresh one started.
     ww::Services::Install(std::make_unique<ww::SqliteKeyValueStore>(
         ww::StoreFilePath(dir), ww::SqliteKeyValueStore::DamagedFile::SetAside));
+    // Headless, sound is mixed into memory at the game's pace; without a
+    // device the game plays silently (Open logs why).
+    auto output =
+        options.headless ? ww::OpenAlAudio::Output::Loopback : ww::OpenAlAudio::Output::Speakers;
+    if (auto audio = ww::OpenAlAudio::Open(output)) ww::Services::Install(std::move(audio));
 }
 
 // The battle levels the scene list holds, by number (0 is the tutorial).
@@ -168,6 +179,8 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::Ru
     if (paced) ww::Log::Info("playing headless in real time until SIGINT (Ctrl-C) or SIGTERM");
     ww::app::BattleAutopilot autopilot;
     ww::app::BattleBot bot;
+    std::optional<ww::app::MeasurementCrowd> crowd;
+    if (options.crowd > 0) crowd.emplace(options.crowd, options.level);
     auto due = Clock::now();
     while (!engine.quitRequested() && !StopSignalled() &&
            (frames < 0 || run.digest.frames() < frames)) {
@@ -183,6 +196,7 @@ int RunHeadless(ww::Engine& engine, const ww::app::Options& options, ww::app::Ru
         float stepped = StepAndFold(engine, kFixedFrame, run);
         if (options.untilEnd || options.autoplay) autopilot.AfterFrame();
         if (options.autoplay) bot.AfterFrame();
+        if (crowd) crowd->AfterFrame();
         due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(stepped));
     }
     LogStopSignal();
@@ -198,11 +212,41 @@ ww::SceneLegend GameLegend() {
 
 constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) is not played as a leap
 
+// Says once in the log when a battle has reached its victory or defeat
+// screen: what a script driving the window waits for.
+class BattleEndLog {
+public:
+    void AfterFrame() {
+        bool ended = watch_.BattleEnded();
+        if (ended && !logged_) ww::Log::Info("the battle is over: its end screen is up");
+        logged_ = ended;
+    }
+
+private:
+    ww::app::BattleAutopilot watch_;  // only asked, never pressing anything
+    bool logged_ = false;
+};
+
+// The window's last frame as a PNG file.
+void SaveScreenshot(const ww::WindowBackend& window, const std::string& path) {
+    ww::WindowBackend::FramePixels frame = window.LastFrame();
+    std::string error;
+    if (ww::WritePng(path, frame.width, frame.height, frame.rgb, error))
+        ww::Log::Info("screenshot written to " + path);
+    else
+        ww::Log::Error("no screenshot: " + error);
+}
+
 // Real-time frames until the player closes the window (or --frames are done).
 int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBackend& window,
               ww::app::RunTracker& run) {
     using Clock = std::chrono::steady_clock;
     ww::GameView view(GameLegend());
+    window.SetPaced(options.fastForward == 0);
+    window.SetCloseHandler([] { return ww::BattleKeys::TakesWindowClose(); });
+    BattleEndLog ended;
+    std::optional<ww::app::MeasurementCrowd> crowd;
+    if (options.crowd > 0) crowd.emplace(options.crowd, options.level);
     auto last = Clock::now();
     std::int64_t frames = 0;
     while (!engine.quitRequested() && !StopSignalled() &&
@@ -212,15 +256,29 @@ int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBac
         auto now = Clock::now();
         float delta = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
         last = now;
-        window.BeginFrame();
-        view.HandlePointer(window);
-        StepAndFold(engine, delta, run);
-        view.Draw(window);
-        window.EndFrame();
+        // Fast-forward plays fixed steps, several per drawn frame.
+        const int steps = std::max(options.fastForward, 1);
+        if (options.fastForward > 0) delta = kFixedFrame;
+        if (window.minimised()) {
+            // Nothing to draw, and swaps may not wait for the display: do not spin.
+            for (int i = 0; i < steps; ++i) StepAndFold(engine, delta, run);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } else {
+            window.BeginFrame();
+            view.HandlePointer(window);
+            for (int i = 0; i < steps && !engine.quitRequested(); ++i)
+                StepAndFold(engine, delta, run);
+            view.Draw(window);
+            if (!options.screenshotPath.empty() && frames + 1 == options.frames)
+                window.CaptureNextFrame();
+            window.EndFrame();
+        }
         ++frames;
-        // Minimised, swaps may not wait for the display: do not spin.
-        if (window.minimised()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ended.AfterFrame();
+        if (crowd) crowd->AfterFrame();
     }
+    ww::Log::Info(view.FrameSummary());
+    if (!options.screenshotPath.empty()) SaveScreenshot(window, options.screenshotPath);
     LogStopSignal();
     if (!engine.quitRequested()) engine.Quit();
     return 0;
@@ -232,7 +290,10 @@ int RunWindow(ww::Engine& engine, const ww::app::Options& options, ww::WindowBac
 int RunWithWindowOrHeadless(ww::Engine& engine, const ww::app::Options& options,
                             ww::app::RunTracker& run) {
     std::string why;
-    if (auto window = ww::WindowBackend::Open(why)) return RunWindow(engine, options, *window, run);
+    const std::string placement =
+        (ww::GameDataDirectory(options.dataDir) / ww::kWindowPlacementFile).string();
+    if (auto window = ww::WindowBackend::Open(why, 1280, 720, placement))
+        return RunWindow(engine, options, *window, run);
     if (options.frames >= 0) {
         ww::Log::Warning("no window (" + why + "); playing the frames headless");
         return RunHeadless(engine, options, run);
@@ -312,6 +373,7 @@ int main(int argc, char** argv) {
     ww::app::RunTracker run(settings);
     {
         ww::Engine engine;
+        ww::OpenAlAudio::DriveFrom(engine);
         ww::RegisterGameScenes(engine.scenes());
         std::string start = StartScene(options, settings, engine.scenes());
         if (start.empty()) {

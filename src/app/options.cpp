@@ -46,6 +46,10 @@ std::string UsageText() {
            "                     fixed steps, as fast as the machine allows)\n"
            "  --max-frames M     with --until-end, stop after M frames at the latest\n"
            "                     (default: one hour of game time)\n"
+           "  --fast-forward N   in the window, play N fixed 1/60 s steps (1-60) per drawn\n"
+           "                     frame, as fast as the machine goes (no vsync, no sleep),\n"
+           "                     instead of real time: a developer's and tests' fast-forward;\n"
+           "                     the game plays the same, only sooner\n"
            "  --autoplay         let the bot play the battle of --level: it taps build\n"
            "                     locations, buys, upgrades and sells troops, places ground\n"
            "                     troops, calls air strikes and the next wave early\n"
@@ -64,6 +68,10 @@ std::string UsageText() {
            "                     and the start level)\n"
            "  --replay FILE      play the journal FILE back with its seed and start level\n"
            "  --report json      print the run report as one JSON object on stdout\n"
+           "  --screenshot FILE  when the window closes, write its last frame to FILE (PNG)\n"
+           "  --crowd N          a developer's measurement: the battle of --level keeps N\n"
+           "                     enemies walking (its walls and village never fall); the\n"
+           "                     window logs its mean frame time and draw calls at the end\n"
            "  --log-level LEVEL  show log lines of LEVEL and above on stderr: debug, info\n"
            "                     (the default), warning or error\n"
            "  --help             show this text\n"
@@ -93,6 +101,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return fail("--frames needs a whole number of frames (0 or more)");
         } else if (a == "--until-end") {
             o.untilEnd = true;
+        } else if (a == "--fast-forward") {
+            constexpr int kMostSteps = 60;  // a second of game per drawn frame
+            const std::string* v = value("--fast-forward");
+            if (!v || !ParseNumber(*v, o.fastForward, 1) || o.fastForward > kMostSteps)
+                return fail("--fast-forward needs a number of steps per frame (1 to 60)");
         } else if (a == "--max-frames") {
             const std::string* v = value("--max-frames");
             if (!v || !ParseNumber(*v, o.maxFrames, std::int64_t(1)))
@@ -132,6 +145,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             const std::string* v = value(a.c_str());
             if (!v || v->empty()) return fail(a + " needs a file");
             (a == "--record" ? o.recordPath : o.replayPath) = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v || v->empty()) return fail("--screenshot needs a file");
+            o.screenshotPath = *v;
+        } else if (a == "--crowd") {
+            const std::string* v = value("--crowd");
+            if (!v || !ParseNumber(*v, o.crowd, 1))
+                return fail("--crowd needs a number of enemies (1 or more)");
         } else if (a == "--report") {
             const std::string* v = value("--report");
             if (!v || *v != "json") return fail("--report needs a format: json");
@@ -148,6 +169,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.untilEnd && o.level < 1) return fail("--until-end needs --level N (a battle)");
     if (o.maxFrames > 0 && !o.untilEnd) return fail("--max-frames goes with --until-end");
     if (o.autoplay && o.level < 1) return fail("--autoplay needs --level N (a battle)");
+    if (o.crowd > 0 && o.level < 1) return fail("--crowd needs --level N (a battle)");
     if ((levelsGiven || seedsGiven) && !o.balance)
         return fail(std::string(levelsGiven ? "--levels" : "--seeds") + " goes with --balance");
     return {o, {}};

@@ -19,6 +19,10 @@ struct Options {
     // Play the battle to its victory or defeat screen, then exit; at most
     // maxFrames frames (0: one hour of game time).
     bool untilEnd = false;
+    // A window run plays this many fixed 1/60 s steps per drawn frame, as
+    // fast as the machine goes, instead of following the clock (tests play a
+    // battle in the window in a fraction of its real time); 0: real time.
+    int fastForward = 0;
     std::int64_t maxFrames = 0;
     // The bot plays the battle of --level through the player's own buttons
     // and taps (battle_bot.h).
@@ -35,6 +39,11 @@ struct Options {
     std::string recordPath;              // write the run's input journal here
     std::string replayPath;              // play this input journal back
     bool jsonReport = false;             // print the run report as one JSON object on stdout
+    // When the window closes, its last frame is written here as a PNG.
+    std::string screenshotPath;
+    // A developer's measurement: the battle of --level keeps this many enemies
+    // on the field (its walls and village do not fall); 0 for a normal battle.
+    int crowd = 0;
     LogLevel logLevel = LogLevel::Info;  // the least important log lines shown
 };
 

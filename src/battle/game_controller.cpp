@@ -25,11 +25,14 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/input/haptics.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/loading_screen.h"
 #include "platform/ui/ui.h"
 #include "profile/language_manager.h"
+#include "settings/accessibility.h"
+#include "settings/vibrate_settings.h"
 #include "units/enemy.h"
 #include "units/hero_ai.h"
 #include "units/target_mesh.h"
@@ -431,6 +434,15 @@ void GameController::ShowRestartPopup() {
     ShowConfirmPopup("restart", "restartsure", &GameController::RestartScene);
 }
 
+void GameController::ShowQuitPopup() {
+    ShowConfirmPopup("quit", "quitsure", &GameController::QuitGame);
+}
+
+void GameController::QuitGame() {
+    ClosePopup();
+    if (!Engine::current().quitRequested()) Engine::current().Quit();
+}
+
 void GameController::ClosePopup() {
     if (popup) popup->Hide();
     popup.reset();
@@ -470,7 +482,10 @@ Routine GameController::ShakeCameraRoutine() {
             }
         }
     }
-    if (camera) StartCoroutine(ShakePosition(camera, ShakeSettings{}));
+    ShakeSettings shake;
+    shake.strength *= Accessibility::shakeFactor();
+    if (camera) StartCoroutine(ShakePosition(camera, shake));
+    if (VibrateSettings::vibrate) Haptics::Vibrate();  // the wall's fall, felt in the hands
     co_await WaitForSeconds(ShakeSettings{}.duration);
     isCameraShaking = false;
 }

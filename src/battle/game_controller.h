@@ -147,6 +147,10 @@ public:
     // Leaving.
     void ShowMainMenuPopup();
     void ShowRestartPopup();
+    // Asks whether to quit the game; yes ends the program the normal way
+    // (every component's OnApplicationQuit saves what it keeps).
+    void ShowQuitPopup();
+    void QuitGame();
     void ClosePopup();
     void GoToMainMenu();
     void RestartScene();

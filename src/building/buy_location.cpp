@@ -191,8 +191,13 @@ Routine BuyLocation::TapCheck() {
 }
 
 void BuyLocation::ClickedOnTower() {
+    if (IsPointerOverUIObject()) return;
+    Select();
+}
+
+void BuyLocation::Select() {
     GameController* battle = GameController::instance;
-    if (!battle || IsPointerOverUIObject()) return;
+    if (!battle) return;
     if (battle->state != GameController::BUILDING) battle->EnterBuildModeViaTower();
     battle->substate = GameController::BUILDING_CHOOSING_ARCHER;
     battle->state = GameController::BUILDING;

@@ -97,8 +97,12 @@ public:
 
     virtual bool GetHasBrought() const { return hasBrought(); }
     virtual void SetTowerActive(bool active);
-    // Selects this location (see the file comment).
+    // Selects this location (see the file comment); ignored while the
+    // pointer is over the interface.
     virtual void ClickedOnTower();
+    // Selects this location wherever the pointer is: a key or controller
+    // button chose it, not a tap.
+    void Select();
     // Makes the preview the real troop at level 0; the price is already paid.
     virtual void Buy();
     // One level up; the price is already paid.

@@ -82,9 +82,10 @@ Text* AddBalance(GameObject* parent, const std::string& name, GameCurrency::CURR
     picture->sprite = icon;
     picture->GetComponent<RectLayout>()->Place({0, 0.5f}, kBalanceIconSize,
                                                {kBalanceIconSize.x / 2, 0});
-    Text* amount =
-        AddLabel(holder, "Amount", "0", {1, 0.5f}, {-(kBalanceSize.x - kBalanceIconSize.x) / 2, 0},
-                 {kBalanceSize.x - kBalanceIconSize.x - 10, kBalanceSize.y});
+    // The number starts right of its icon and grows to the right.
+    Text* amount = AddLabel(holder, "Amount", "0", {1, 0.5f}, {0, 0},
+                            {kBalanceSize.x - kBalanceIconSize.x - 10, kBalanceSize.y});
+    amount->alignment = TextAnchor::MiddleLeft;
     amount->gameObject()->AddComponent<CurrencyText>()->type = kind;
     return amount;
 }
@@ -193,36 +194,41 @@ void BuildPlayingHud(UIView* view, GameController& controller, HudParts& parts) 
                                   call(&GameController::ChangeSpeed), kSmallButtonSize);
     parts.speedText = parts.speedButton->label();
     controller.speedText = parts.speedText;
-    parts.buildButton = TranslatedHudButton(hud, "Build", "build", {0, 1}, {160, -70}, [owner] {
+    // Build and Air strike keep to the corners: on a 4:3 window the build
+    // mode's row of ground troops fills the width between them.
+    parts.buildButton = TranslatedHudButton(hud, "Build", "build", {0, 1}, {40, -70}, [owner] {
         if (owner) owner->SwitchToBuildMode(owner->state != GameController::BUILDING);
     });
-    parts.airstrikeButton = TranslatedHudButton(hud, "Airstrike", "airstrike", {1, 1}, {-160, -70},
+    parts.airstrikeButton = TranslatedHudButton(hud, "Airstrike", "airstrike", {1, 1}, {-40, -70},
                                                 call(&GameController::UseAirstrike));
     parts.enemiesKilled = AddLabel(hud, "Enemies killed", "0", {0, 0}, {220, 50});
     // What the player has to spend and to lose, in a row under the counters.
     AddBalance(hud, "Coins", GameCurrency::COINS, "coin_icon", {0, 0}, {150, 130});
     AddBalance(hud, "Lives", GameCurrency::LIFES, "lives_icon", {0, 0}, {390, 130});
     AddBalance(hud, "Diamonds", GameCurrency::DIAMONTS, "diamond_icon", {0, 0}, {630, 130});
-    AddBalance(hud, "Air strikes", GameCurrency::AIRSTRIKES, "airstrike_icon", {1, 1},
-               {-160, -150});
+    AddBalance(hud, "Air strikes", GameCurrency::AIRSTRIKES, "airstrike_icon", {1, 1}, {-60, -150});
     controller.enemiesKilledText = parts.enemiesKilled;
     BuildWaveHud(hud, controller, parts);
 }
 
-void BuildPauseScreen(UIView* view, GameController& controller) {
+void BuildPauseScreen(UIView* view, GameController& controller, HudParts& parts) {
     GameObject* panel = view->gameObject();
     Ref<GameController> owner(&controller);
     Translate(AddLabel(panel, "Title", "", {0.5f, 0}, {0, 70}), "paused");
-    TranslatedHudButton(panel, "Continue", "resume", {0.5f, 0.5f}, {0, -100}, [owner] {
-        if (!owner) return;
-        owner->ContinueGame();
-        owner->playingUI->GoToNode("Game");
-    });
+    parts.resume =
+        TranslatedHudButton(panel, "Continue", "resume", {0.5f, 0.5f}, {0, -100}, [owner] {
+            if (!owner) return;
+            owner->ContinueGame();
+            owner->playingUI->GoToNode("Game");
+        });
     TranslatedHudButton(panel, "Restart", "restart", {0.5f, 0.5f}, {0, 20}, [owner] {
         if (owner) owner->ShowRestartPopup();
     });
     TranslatedHudButton(panel, "Main menu", "mainmenu", {0.5f, 0.5f}, {0, 140}, [owner] {
         if (owner) owner->ShowMainMenuPopup();
+    });
+    parts.quit = TranslatedHudButton(panel, "Quit", "quit", {0.5f, 0.5f}, {0, 250}, [owner] {
+        if (owner) owner->ShowQuitPopup();
     });
 }
 
@@ -278,10 +284,14 @@ void BuildVictoryScreen(UIView* view, GameController& controller, HudParts& part
     parts.victoryDiamonds = AddLabel(panel, "Total diamonds", "+ 0", {0.5f, 0.5f}, {-150, 20});
     parts.victoryCoins = AddLabel(panel, "Total coins", "0", {0.5f, 0.5f}, {150, 20});
     for (int i = 0; i < kEndScreenStars; ++i) {
+        const Vec2 at{(float(i) - (kEndScreenStars - 1) / 2.0f) * kStarSpacing, 240};
+        // The empty slot stays when its star is not earned, so the player sees what was missed.
+        auto* slot = UI::Create<Image>("Star slot " + std::to_string(i + 1), panel);
+        slot->sprite = "star_empty";
+        slot->GetComponent<RectLayout>()->Place({0.5f, 0}, kStarSize, at);
         auto* star = UI::Create<Image>("Star " + std::to_string(i + 1), panel);
         star->sprite = "star";
-        star->GetComponent<RectLayout>()->Place(
-            {0.5f, 0}, kStarSize, {(float(i) - (kEndScreenStars - 1) / 2.0f) * kStarSpacing, 240});
+        star->GetComponent<RectLayout>()->Place({0.5f, 0}, kStarSize, at);
         parts.victoryStars.push_back(star);
     }
     parts.doubleRewards = HudButton(panel, "Double rewards", "x2", {0.5f, 0.5f}, {0, 110}, [] {
@@ -336,7 +346,7 @@ HudParts BuildHud(GameController& controller, const TroopCards& cards) {
     parts.playing = CreateScreen("Game", parts.canvas, false);
     BuildPlayingHud(parts.playing, controller, parts);
     parts.pause = CreateScreen("Pause", parts.canvas, true);
-    BuildPauseScreen(parts.pause, controller);
+    BuildPauseScreen(parts.pause, controller, parts);
     parts.defeat = CreateScreen("Defeat", parts.canvas, true);
     BuildDefeatScreen(parts.defeat, controller, parts);
     parts.victory = CreateScreen("Victory", parts.canvas, true);
@@ -353,6 +363,7 @@ HudParts BuildHud(GameController& controller, const TroopCards& cards) {
     // Screens that keep the HUD's place without a panel of their own yet.
     flow->AddNode("Airstrike", nullptr);
     parts.buildMenu = BuildBuildMenuHud(controller, parts, cards);
+    BuildBattleKeys(parts);
     flow->startNode = "Pre battle";
     flow->animated = false;
     return parts;

@@ -15,13 +15,17 @@
 #include "battle/village_lifes_controller.h"
 #include "battle/wall_collider.h"
 #include "building/buy_location.h"
+#include "building/tower_tap.h"
 #include "building/get_point_cick.h"
 #include "common/physics_layers.h"
 #include "common/tags.h"
 #include "defenders/arrow.h"
 #include "defenders/stone_projectile.h"
 #include "economy/game_currency.h"
+#include "levels/camera_rotation_pivot.h"
+#include "levels/ground_renderer_detectors.h"
 #include "levels/level_info.h"
+#include "models/models.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/navigation/navigation.h"
@@ -54,6 +58,9 @@ constexpr float kUpgradePartHeight = 0.6f;
 constexpr int kTowerUpgradeParts = 3;
 constexpr Color kTowerColor{0.55f, 0.5f, 0.45f, 1};
 constexpr float kMarkerSize = 1.5f;
+constexpr Color kMarkerColor{1, 0.82f, 0.2f, 1};
+constexpr Color kUpgradeIconColor{0.3f, 0.85f, 0.3f, 1};
+constexpr Color kHouseColor{0.92f, 0.87f, 0.75f, 1};
 constexpr float kLifeBarHeight = 0.3f;
 // How far before a wall section's carving its strike point lies.
 constexpr float kStrikePointClearance = 0.75f;
@@ -72,6 +79,14 @@ GameObject* CreateChild(std::string name, GameObject* parent,
     child->transform().localPosition = localPosition;
     return child;
 }
+
+// Shows `mesh` on `object` in `color` (its "_BaseColor").
+void AddModel(GameObject* object, std::shared_ptr<Mesh> mesh, Color color) {
+    object->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    object->AddComponent<MeshRenderer>()->material->SetColor("_BaseColor", color);
+}
+
+constexpr Color kStoneColor{0.62f, 0.6f, 0.57f, 1};
 
 BoxCollider* AddBox(GameObject* object, const Vec3& size, bool trigger = false) {
     auto* box = object->AddComponent<BoxCollider>();
@@ -309,6 +324,11 @@ GroundParts BuildGround(const GroundPiece& piece, Transform* parent) {
     parts.renderer = parts.object->AddComponent<MeshRenderer>();
     parts.renderer->material->SetColor(
         "_BaseColor", path ? Color{0.76f, 0.65f, 0.45f, 1} : Color{0.35f, 0.6f, 0.3f, 1});
+    // The level colours paint the ground and the roads through these markers.
+    if (path)
+        parts.object->AddComponent<GroundPathRendererDetector>();
+    else
+        parts.object->AddComponent<GroundRendererDetector>();
     for (const MapRect& rect : piece.rects) {
         GameObject* slab = CreateAt("Slab", rect.center - Vec3{0, kGroundThickness / 2, 0},
                                     &parts.object->transform(), rect.yawDegrees);
@@ -390,8 +410,10 @@ WallSectionParts BuildWallSection(const WallSectionData& data, Transform* parent
     wall->navObstacule = parts.obstacle;
 
     parts.intact = CreateChild("Intact", parts.section);
+    AddModel(parts.intact, WallSectionModel(data.size), kStoneColor);
     wall->disableOnDestroy.push_back(parts.intact);
     parts.rubble = CreateChild("Rubble", parts.section);
+    AddModel(parts.rubble, WallRubbleModel(data.size), kStoneColor);
     parts.rubble->SetActive(false);
     wall->activeOnDestroy.push_back(parts.rubble);
 
@@ -423,11 +445,23 @@ GateParts BuildGate(const MapBox& box, Transform* parent) {
     GateParts parts;
     parts.gate = CreateAt("Gate", box.center, parent, box.yawDegrees);
     parts.box = AddBox(parts.gate, box.size, true);
+    AddModel(parts.gate, GateModel(box.size), kStoneColor);
     parts.trigger = parts.gate->AddComponent<GameOverTrigger>();
     parts.door = parts.gate->AddComponent<BattlefieldDoor>();
     parts.door->gate = parts.gate;
     return parts;
 }
+
+namespace {
+
+// A house whose roof the fire at `fire` burns on when the village loses lives.
+void AddHouseUnder(const Vec3& fire, std::size_t index, GameObject* village) {
+    const Vec3 foot{fire.x, village->transform().position().y, fire.z};
+    GameObject* house = CreateAt("House " + std::to_string(index + 1), foot, &village->transform());
+    AddModel(house, HouseModel(fire.y - foot.y), kHouseColor);
+}
+
+}  // namespace
 
 VillageParts BuildVillage(const VillageData& data, GameController& controller, Transform* parent) {
     BuildScope scope;
@@ -441,6 +475,7 @@ VillageParts BuildVillage(const VillageData& data, GameController& controller, T
             CreateAt("Fire " + std::to_string(i + 1), data.fires[i], &parts.village->transform());
         parts.fires.push_back(fire->AddComponent<ParticleSystem>());
         fire->SetActive(false);  // lit as the lives run low
+        AddHouseUnder(data.fires[i], i, parts.village);
     }
     parts.lostLifeSound = AddEffectSound("Lost life sound", parts.village);
     if (lives) {
@@ -526,40 +561,29 @@ ForkParts BuildFork(const ForkAreaData& data, const TargetAreasById& areas, Tran
 
 namespace {
 
-// A box of `size` standing on its object's origin, as a mesh.
-std::shared_ptr<Mesh> StandingBoxMesh(std::string name, const Vec3& size) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = std::move(name);
-    const float x = size.x / 2, z = size.z / 2, y = size.y;
-    mesh->vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
-                      {-x, y, -z}, {x, y, -z}, {x, y, z}, {-x, y, z}};
-    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                       1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
-    return mesh;
-}
-
-GameObject* AddStandingBox(std::string name, GameObject* parent, const Vec3& localPosition,
-                           const Vec3& size, Color color) {
-    GameObject* box = CreateChild(name, parent, localPosition);
-    box->AddComponent<MeshFilter>()->mesh = StandingBoxMesh(std::move(name), size);
-    box->AddComponent<MeshRenderer>()->material->SetColor("_BaseColor", color);
-    return box;
+GameObject* AddModelChild(std::string name, GameObject* parent, const Vec3& localPosition,
+                          std::shared_ptr<Mesh> mesh, Color color) {
+    GameObject* child = CreateChild(std::move(name), parent, localPosition);
+    AddModel(child, std::move(mesh), color);
+    return child;
 }
 
 // The tower reaches up to the troop's spot; its parts stack on its top.
 void BuildTower(const BuildLocationData& data, BuildLocationParts& parts) {
     const float height = std::max(data.troopSpot.y - data.position.y, kMinTowerHeight);
     const Vec3 size{kTowerWidth, height, kTowerWidth};
-    parts.towerMesh = AddStandingBox("Tower", parts.location, {0, 0, 0}, size, kTowerColor);
+    parts.towerMesh = AddModelChild("Tower", parts.location, {0, 0, 0},
+                                    TowerModel(kTowerWidth, height), kTowerColor);
     GameObject* body = CreateChild("Tower body", parts.location);
     body->SetLayer(layers::kSightBlockers);
+    body->AddComponent<TowerTap>();
     parts.towerCollider = AddBox(body, size);
     parts.towerCollider->center = {0, height / 2, 0};
     for (int i = 0; i < kTowerUpgradeParts; ++i) {
         const Vec3 at{0, height + kUpgradePartHeight * float(i), 0};
-        const float width = kTowerWidth * (1 - 0.15f * float(i + 1));
-        GameObject* part = AddStandingBox("Upgrade " + std::to_string(i + 1), parts.location, at,
-                                          {width, kUpgradePartHeight, width}, kTowerColor);
+        GameObject* part =
+            AddModelChild("Upgrade " + std::to_string(i + 1), parts.location, at,
+                          TowerUpgradeModel(i + 1, kTowerWidth, kUpgradePartHeight), kTowerColor);
         parts.upgradeParts.push_back(part);
         parts.buyLocation->Upgrades.push_back(part);
     }
@@ -573,7 +597,9 @@ void BuildMarker(BuildLocationParts& parts) {
     parts.marker = marker->AddComponent<SpriteRenderer>();
     parts.marker->sprite = "build_marker";
     parts.marker->size = {kMarkerSize, kMarkerSize};
+    AddModel(marker, ModelNamed("build_marker"), kMarkerColor);
     parts.upgradeIcon = CreateChild("Upgrade icon", marker, {0, kMarkerSize, 0});
+    AddModel(parts.upgradeIcon, ModelNamed("upgrade_marker"), kUpgradeIconColor);
     auto* icon = parts.upgradeIcon->AddComponent<SpriteRenderer>();
     icon->sprite = "upgrade_marker";
     icon->size = {kMarkerSize, kMarkerSize};
@@ -594,6 +620,7 @@ BuildLocationParts BuildBuildLocation(const BuildLocationData& data, Transform* 
     parts.cameraSpot = CreateAt("Camera spot", data.camera.position, spot);
     parts.cameraSpot->transform().SetRotation(data.camera.rotation);
     parts.cameraPivot = CreateAt("Camera pivot", data.cameraPivot, spot);
+    parts.cameraPivot->AddComponent<CameraRotationPivot>();  // the camera orbits the tower
     parts.troopSpot = CreateAt("Troop spot", data.troopSpot, spot);
     parts.groundSpot = CreateAt("Ground spot", data.groundSpot, spot);
     parts.buyLocation->camPosition = parts.cameraSpot;

@@ -22,6 +22,7 @@
 namespace ww {
 
 class AirStrikeController;
+class BattleKeys;
 class BattlefieldDoor;
 class BoxCollider;
 class Button;
@@ -208,6 +209,12 @@ struct HudParts {
     Text* defeatDiamonds = nullptr;
     Button* defeatMainMenu = nullptr;
     Button* defeatRestart = nullptr;
+    // The pause panel's Continue and Quit (the quit question).
+    Button* resume = nullptr;
+    Button* quit = nullptr;
+    // Keyboard and controller play (battle_keys.h) and its help overlay.
+    BattleKeys* keys = nullptr;
+    UIView* keyHelp = nullptr;
     AudioSource* coinsCountSound = nullptr;  // loops while a count runs
     AudioSource* starSound = nullptr;        // plays each star's clip
 };
@@ -217,6 +224,10 @@ HudParts BuildHud(GameController& controller, const TroopCards& cards = {});
 // controller's fields they fill.
 BuildMenuParts BuildBuildMenuHud(GameController& controller, HudParts& hud,
                                  const TroopCards& cards);
+// Adds keyboard and controller play to a HUD under construction: the
+// BattleKeys component wired to the HUD's buttons, the key help overlay
+// ("Battle UI/Key help") and the ring that marks the highlighted location.
+void BuildBattleKeys(HudParts& hud);
 
 // ---- the ground and what troops cannot see through
 

@@ -9,6 +9,7 @@
 
 #include "battle/game_controller.h"
 #include "common/scene_names.h"
+#include "levels/level_colors_template.h"
 #include "levels/level_info.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -16,9 +17,11 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "scenes/battle_pieces.h"
+#include "scenes/camera_rig.h"
 #include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
 #include "scenes/level_data.h"
+#include "scenes/scenery_pieces.h"
 #include "scenes/troop_pieces.h"
 
 namespace ww {
@@ -74,8 +77,13 @@ bool BuildBattleScene(int number) {
     BuildKeepers();
     BuildBattlefield(*map.value, controller, *root.spawner);
     const std::vector<MapPlacement>& views = map.value->camera.battle;
-    BuildMainCamera(views.empty() ? MapPlacement{} : views.front(), controller);
-    BuildSun();
+    const MainCameraParts camera =
+        BuildMainCamera(views.empty() ? MapPlacement{} : views.front(), controller);
+    BuildBattleCamera(map.value->camera, *camera.object);
+    Light* sun = BuildSun();
+    BuildSkybox();
+    // The painter takes the level's colours when it starts, after the controller woke.
+    BuildLevelColors(sun, level->colors ? *level->colors : LevelColorsTemplate{});
     BuildRangeIndicator();
     BuildControllerSounds(controller);
     BuildHud(controller, TroopCardsOf(LoadTroopCards()));

@@ -29,6 +29,8 @@
 //   Battle UI/Place ground/Cancel                        drops the ghost
 //   Battle UI/Place ground/Turn left, .../Turn right     turns the ghost by 45 degrees
 //   Battle UI/Place ground/Camera menu                   shown with several ground viewpoints
+//   Battle UI/Place ground/Camera menu/Earlier view      the previous ground viewpoint
+//   Battle UI/Place ground/Camera menu/Next view         the next ground viewpoint
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "building/buy_ui_choose_archer_button.h"
 #include "defenders/character_info.h"
 #include "economy/price_display.h"
+#include "levels/camera_positions.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render.h"
@@ -60,6 +63,8 @@ constexpr float kCardGap = 20;
 constexpr Vec2 kButtonSize{240, 80};
 constexpr Vec2 kLineSize{200, 40};
 constexpr Vec2 kGroundButtonSize{180, 120};
+constexpr Vec2 kPriceIconSize{34, 34};
+constexpr Vec2 kPriceTextSize{96, 40};
 constexpr Vec2 kPlacePanelSize{900, 200};
 constexpr float kSmallFont = 24;
 constexpr float kSpawnBurstSeconds = 1.2f;
@@ -100,8 +105,15 @@ PriceDisplay* AddPriceDisplay(const std::string& name, GameObject* parent, Vec2 
                               Vec2 position) {
     auto* price = UI::CreateWidgetObject(name, parent)->AddComponent<PriceDisplay>();
     price->GetComponent<RectLayout>()->Place(anchor, kLineSize, position);
+    // The icon sits left of the middle and the amount starts right of it.
     price->currencyImage = UI::Create<Image>("Icon", price->gameObject());
+    price->currencyImage->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, kPriceIconSize,
+                                                            {-kPriceIconSize.x / 2 - 4, 0});
     price->costText = UI::Create<Text>("Cost", price->gameObject());
+    price->costText->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, kPriceTextSize,
+                                                       {kPriceTextSize.x / 2, 0});
+    price->costText->alignment = TextAnchor::MiddleLeft;
+    price->costText->fontSize = kSmallFont + 4;
     return price;
 }
 
@@ -124,7 +136,8 @@ std::function<void()> OnMenu(Buy_UI_ChooseArcher* menu, Method method) {
 // ---- the troop choice menu
 
 BuyUIChooseArcherButton* BuildCard(GameObject* group, const CharacterInfo& card, int index) {
-    const float x = (kCardSize.x + kCardGap) * float(index) + kCardSize.x / 2;
+    // Placed by its left edge (the anchor's pivot), half a gap in from its slot's.
+    const float x = (kCardSize.x + kCardGap) * float(index) + kCardGap / 2;
     Button* button = UI::CreateButton("Card " + card.nameRef, group, "", "card");
     button->GetComponent<RectLayout>()->Place({0, 0.5f}, kCardSize, {x, 0});
     GameObject* object = button->gameObject();
@@ -241,7 +254,7 @@ void BuildTroopMenu(GameController& controller, HudParts& hud, const TroopCards&
 // ---- the build-mode panel and the ground placement
 
 BuyGroundTroopButton* BuildGroundButton(GameObject* panel, const CharacterInfo& card, int index) {
-    const float x = (kGroundButtonSize.x + kCardGap) * float(index) + kGroundButtonSize.x / 2;
+    const float x = (kGroundButtonSize.x + kCardGap) * float(index) + kCardGap / 2;
     Button* button = UI::CreateButton("Ground " + card.nameRef, panel, "", "card");
     button->GetComponent<RectLayout>()->Place({0, 0.5f}, kGroundButtonSize, {x, 0});
     GameObject* object = button->gameObject();
@@ -249,10 +262,11 @@ BuyGroundTroopButton* BuildGroundButton(GameObject* panel, const CharacterInfo& 
     b->character = &card;
     b->limitCounter = card.limitCounter;
     b->image = UI::Create<Image>("Picture", object);
-    b->image->GetComponent<RectLayout>()->Place({0.5f, 0}, {90, 60}, {0, 40});
-    b->labelName = Label("Name", object, {0.5f, 1}, {0, -45}, {170, 30});
-    b->priceDisplay = AddPriceDisplay("Price", object, {0.5f, 1}, {0, -15});
-    b->limitText = Label("Limit", object, {1, 0}, {-35, 20}, {70, 30});
+    // Top to bottom: the picture with the limit beside it, the name, the price.
+    b->image->GetComponent<RectLayout>()->Place({0.5f, 0}, {60, 44}, {-25, 6});
+    b->limitText = Label("Limit", object, {1, 0}, {-8, 8}, {66, 30});
+    b->labelName = Label("Name", object, {0.5f, 1}, {0, -42}, {170, 30});
+    b->priceDisplay = AddPriceDisplay("Price", object, {0.5f, 1}, {0, -4});
     GameObject* soldOut = Holder("Sold out", object, {0.5f, 0.5f}, kGroundButtonSize);
     soldOut->AddComponent<Image>()->sprite = "sold_out";
     b->soldoutPanel = soldOut;
@@ -277,6 +291,20 @@ void BuildBuildModePanel(HudParts& hud, const TroopCards& cards, BuildMenuParts&
     hint->gameObject()->AddComponent<TranslatedText>()->param = "buildmodehint";
     auto* follower = UI::Create<BuildModePanel>("Build mode logic", hud.canvas);
     follower->panel = parts.buildPanel;
+}
+
+// Step the ground viewpoints; the keeper is looked up at the press, it may
+// have come after the HUD.
+void BuildGroundCameraButtons(GameObject* menu) {
+    auto step = [](void (CameraPositions::*method)()) {
+        return [method] {
+            if (CameraPositions* camera = CameraPositions::instance) (camera->*method)();
+        };
+    };
+    MenuButton("Earlier view", menu, "<", {0, 0.5f}, {50, 0},
+               step(&CameraPositions::EarlierGroundBuildingPosition), {90, 60});
+    MenuButton("Next view", menu, ">", {1, 0.5f}, {-50, 0},
+               step(&CameraPositions::NextBuildingGroundPosition), {90, 60});
 }
 
 void BuildPlaceGroundView(GameController& controller, HudParts& hud, BuildMenuParts& parts) {
@@ -307,8 +335,8 @@ void BuildPlaceGroundView(GameController& controller, HudParts& hud, BuildMenuPa
                                 call(&GameController::TurnObjLeft), {100, 80});
     parts.turnRight = MenuButton("Turn right", view, ">", {0.5f, 1}, {70, -60},
                                  call(&GameController::TurnObjRight), {100, 80});
-    // TODO(camera): the buttons that step the ground viewpoints come with the camera glides.
     parts.cameraMenu = Holder("Camera menu", view, {0.5f, 0}, {300, 60}, {0, -40});
+    BuildGroundCameraButtons(parts.cameraMenu);
     parts.cameraMenu->SetActive(false);
     controller.buildMode_PlaceGroundCharacter = parts.placeGround;
     controller.characterDescriptionText = parts.description;

@@ -15,16 +15,26 @@
 #include "building/get_point_cick.h"
 #include "economy/game_currency.h"
 #include "economy/upgrades/upgrade_controller.h"
+#include "levels/camera_moviment.h"
 #include "levels/camera_positions.h"
+#include "levels/floating_island.h"
+#include "levels/level_colors.h"
 #include "levels/level_progression.h"
 #include "levels/level_screen_ui.h"
 #include "levels/main_menu.h"
 #include "levels/pos_battle_popup.h"
+#include "levels/skybox_controller.h"
 #include "platform/engine/class_state.h"
+#include "platform/input/haptics.h"
+#include "platform/render/quality.h"
 #include "platform/render/render.h"
+#include "platform/ui/layout.h"
 #include "profile/language_manager.h"
 #include "profile/user_data.h"
 #include "scenes/troop_pieces.h"
+#include "settings/accessibility.h"
+#include "settings/vibrate_settings.h"
+#include "settings/video_settings.h"
 #include "tuning/remote_config_downloader.h"
 #include "units/basic_ai.h"
 #include "units/enemy.h"
@@ -53,6 +63,8 @@ void ResetSceneState() {
     GetPointCick::mousePosOnPlane = {-1, -1, -1};
     GetPointCick::startMousePos = {0, 0, 0};
     GetPointCick::dpiOffeset = {0, 0, 0};
+    CameraPositions::isChanging = false;  // a glide ends with its scene
+    CameraMoviment::lastCursorPos = {0, 0, 0};
     NavMeshPathChecker::pathToVillage = NavMeshPath{};
     NavMeshTargetsController::targets.clear();
     NavMeshTargetsController::scarecrowsListed = 0;
@@ -75,7 +87,10 @@ void ClearInstances() {
     NavMeshTargetsController::instance = nullptr;
     TargetMesh::instance = nullptr;
     CameraPositions::instance = nullptr;
+    CameraMoviment::instance = nullptr;
     MainMenu::instance = nullptr;
+    LevelColors::instance = nullptr;
+    SkyboxController::instance = nullptr;
     LevelScreenUI::instance = nullptr;
     LanguageManager::instance = nullptr;
     LevelProgression::instance = nullptr;
@@ -100,10 +115,20 @@ void ResetRunState() {
     GameOverController::viewedAds = false;
     GameOverController::showedStars = false;
     LevelProgression::wonLastLevel = false;
+    FloatingIsland::ampitude = 1;
+    FloatingIsland::Speed = 1;
     PosBattlePopup::diamontsRewards = 0;
     BasicAI::lifeBarMaxSize = -1;  // measured again from the first unit of the next run
     GroundDamage::timeGap = GroundDamage::kDefaultTimeGap;
     ClearInstances();  // the objects they pointed at went with the last engine
+    VideoSettings::qualityLevel = 0;
+    VideoSettings::onUpdateQualityLevel.Clear();
+    VibrateSettings::vibrate = false;
+    Accessibility::Reset();
+    Accessibility::onChanged.Clear();
+    Canvas::userScale = 1;
+    QualitySettings::Reset();
+    Haptics::Reset();
     RenderList<MeshRenderer>::Clear();
     RenderList<SpriteRenderer>::Clear();
     RenderList<TextMesh>::Clear();
@@ -132,6 +157,7 @@ void ResetRunState() {
     Buy_UI_ChooseArcher::onChooseArcherButtonClick.Clear();
     Buy_UI_ChooseArcher::onReturnBuildMode.Clear();
     NavMeshTargetsController::onStoneDestroyed.Clear();
+    CameraMoviment::onRotate.Clear();
 }
 
 }  // namespace

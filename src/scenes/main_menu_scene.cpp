@@ -6,6 +6,7 @@
 #include "economy/upgrades/upgrade_shop.h"
 #include "levels/level_info.h"
 #include "levels/level_progression.h"
+#include "levels/main_menu_keys.h"
 #include "levels/pos_battle_popup.h"
 #include "platform/engine/engine.h"
 #include "platform/navigation/navigation.h"
@@ -15,9 +16,11 @@
 #include "platform/ui/popup.h"
 #include "platform/ui/ui.h"
 #include "profile/language_manager.h"
+#include "scenes/camera_rig.h"
 #include "scenes/game_scenes.h"
 #include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
+#include "scenes/main_menu_pieces.h"
 
 namespace ww {
 
@@ -38,22 +41,6 @@ std::vector<std::shared_ptr<LevelInfo>> BuildMenuKeepers() {
     GameObject::Create("Post battle popup")->AddComponent<PosBattlePopup>();
     return levels;
 }
-
-// A level's button in the list: playable once its record is unlocked. The
-// progression reads the save when it starts, so the button looks at its level
-// when it starts, after it (objects start in creation order).
-class LevelButton : public Component {
-public:
-    std::shared_ptr<LevelInfo> level;
-    std::string scene;
-
-    void Awake() override {
-        GetComponent<Button>()->onClick.AddListener([this] {
-            if (level && !level->isLocked) Services::loadingScreen().Load(scene);
-        });
-    }
-    void Start() override { GetComponent<Button>()->interactable = level && !level->isLocked; }
-};
 
 // Tells the player, once a run, what the store had to do with the save: it
 // was damaged and replaced, or this run's progress cannot be kept. Shown when
@@ -84,16 +71,12 @@ private:
     }
 };
 
+// The islands, the scenery and the menu's screen with the upgrade shop.
 void BuildLevelList(const std::vector<std::shared_ptr<LevelInfo>>& levels) {
+    BuildMenuIslands(levels);
+    const MenuSceneryParts scenery = BuildMenuScenery(levels);
     GameObject* canvas = UI::CreateCanvas("Main menu UI");
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string scene = "Level " + std::to_string(i + 1);
-        Button* button = UI::CreateButton(scene, canvas, scene);
-        button->GetComponent<RectLayout>()->Place({0.5f, 0.3f}, {320, 90}, {0, float(i) * 110});
-        auto* entry = button->gameObject()->AddComponent<LevelButton>();
-        entry->level = levels[i];
-        entry->scene = scene;
-    }
+    BuildMenuScreen(canvas, levels, scenery);
     BuildUpgradeShop(canvas);
 }
 
@@ -102,8 +85,12 @@ void BuildLevelList(const std::vector<std::shared_ptr<LevelInfo>>& levels) {
 void BuildMainMenuScene() {
     // The battle's navigation mesh has no use here.
     if (NavigationSystem* navigation = NavigationSystem::Find()) navigation->Clear();
-    BuildLevelList(BuildMenuKeepers());
+    const std::vector<std::shared_ptr<LevelInfo>> levels = BuildMenuKeepers();
+    BuildLevelList(levels);
+    // One camera viewpoint per level island; the menu steps them by level index.
+    BuildMenuCamera(MenuViewpoints(int(levels.size())));
     GameObject::Create("Save notice")->AddComponent<SaveNotice>();
+    GameObject::Create("Menu keys")->AddComponent<MainMenuKeys>();
 }
 
 void BuildAdScene() {

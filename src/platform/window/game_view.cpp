@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "platform/engine/time.h"
 #include "platform/input/input_system.h"
 #include "platform/window/window_backend.h"
 
@@ -34,9 +35,14 @@ bool GameView::OverInterface(Vec2 point) const {
 
 void GameView::Draw(const WindowBackend& window) {
     geometry_.Collect(batch_, window.debugView());
-    renderer_.Draw(batch_, SceneCamera::Current(), SceneGeometry::SunDirection(),
-                   window.drawableSize());
+    SceneCamera camera = SceneCamera::Current();
+    overlays_.AppendTo(batch_, camera);
+    renderer_.Draw(batch_, camera, SceneGeometry::Lighting(), window.drawableSize(),
+                   float(Time::realtimeSinceStartup));
+    frameStats_.Record(renderer_.stats());
+    overlays_.DrawTexts(window.windowSize());
     ui_.Draw(window.windowSize(), window.input().mousePoint());
+    if (window.statsOverlay()) frameStats_.DrawOverlay();
 }
 
 }  // namespace ww

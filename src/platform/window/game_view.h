@@ -4,14 +4,17 @@
 // UI model, drawn from the scene camera; the window's input source attached
 // to the input system, with the widgets drawn last frame telling which
 // pointer events land on the UI.
+#include <string>
 #include <utility>
 
 #include "platform/engine/event.h"
 #include "platform/window/draw_batch.h"
+#include "platform/window/frame_stats.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/pointer_input.h"
 #include "platform/window/scene_geometry.h"
 #include "platform/window/ui_drawer.h"
+#include "platform/window/world_overlays.h"
 
 namespace ww {
 
@@ -31,14 +34,20 @@ public:
     void HandlePointer(WindowBackend& window);
     // Call after the engine step, before WindowBackend::EndFrame.
     void Draw(const WindowBackend& window);
+    // Shadow map size and multisampling, from the next frame on.
+    void SetRenderQuality(const RenderQuality& quality) { renderer_.SetQuality(quality); }
+    // The run's frame time and draw counts, one line for the log.
+    std::string FrameSummary() const { return frameStats_.Summary(); }
 
 private:
     // Whether a window point lands on something the window drew over the 3D view.
     bool OverInterface(Vec2 point) const;
 
     GlRenderer renderer_;
+    FrameStats frameStats_;
     SceneGeometry geometry_;
     DrawBatch batch_;
+    WorldOverlays overlays_;
     UiDrawer ui_;
     PointerInput pointer_;
     WindowBackend* window_ = nullptr;

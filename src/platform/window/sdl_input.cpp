@@ -9,6 +9,7 @@ namespace {
 Key KeyOf(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return Key(int(Key::A) + (sym - SDLK_a));
     if (sym >= SDLK_0 && sym <= SDLK_9) return Key(int(Key::Alpha0) + (sym - SDLK_0));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return Key(int(Key::F1) + (sym - SDLK_F1));
     switch (sym) {
         case SDLK_LEFT:
             return Key::LeftArrow;
@@ -29,6 +30,10 @@ Key KeyOf(SDL_Keycode sym) {
             return Key::Backspace;
         case SDLK_TAB:
             return Key::Tab;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
         default:
             return Key::None;
     }
@@ -164,6 +169,11 @@ void SdlInput::Handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
             HandleController(event);
+            break;
+        case SDL_QUIT:
+            // The window decides whether the game hears it (WindowBackend::PollEvents);
+            // in the menus the program ends before the next frame reads it.
+            Push(InputEvent::CloseAsked());
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

@@ -6,17 +6,17 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/services/window_placement.h"
+#include "platform/window/ui_fonts.h"
 
 namespace ww {
 namespace {
-
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr float kInterfaceFontPixels = 18;  // ImGui's own controls (drop-down lists, editing)
-constexpr float kWidgetFontPixels = 48;     // the game's texts, scaled down as they need
 
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -31,6 +31,23 @@ bool ShowsNothing(const char* driver) {
     return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
 }
 
+// The first display's area without panels and docks, where the window opens.
+WindowRect UsableArea() {
+    SDL_Rect r{0, 0, 1280, 720};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) SDL_GetDisplayBounds(0, &r);
+    return {r.x, r.y, r.w, r.h};
+}
+
+constexpr int kUnknownRefreshHz = 60;
+
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return kUnknownRefreshHz;
+    return mode.refresh_rate;
+}
+
 bool NoDisplayNamed() {
     return !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") &&
            !SDL_getenv("SDL_VIDEODRIVER");
@@ -38,7 +55,8 @@ bool NoDisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width, int height) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width, int height,
+                                                   const std::string& placementFile) {
     if (NoDisplayNamed()) {
         error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
@@ -59,30 +77,49 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    w->window_ =
-        SDL_CreateWindow("Wallwatch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w->placementFile_ = placementFile;
+    const WindowRect usable = UsableArea();
+    const WindowRect place =
+        PlaceWindow(placementFile.empty() ? std::nullopt : ReadWindowPlacement(placementFile),
+                    usable, {0, 0, width, height});
+    // Smooth edges with 4x multisampling; a display that refuses it still gets a window.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w->window_ =
+            SDL_CreateWindow("Wallwatch", place.x, place.y, place.width, place.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (w->window_) w->glContext_ = SDL_GL_CreateContext(w->window_);
+        if (w->glContext_) break;
+        if (w->window_) SDL_DestroyWindow(std::exchange(w->window_, nullptr));
+    }
     if (!w->window_) {
         error = SdlError("cannot open the window");
         return nullptr;
     }
-    w->glContext_ = SDL_GL_CreateContext(w->window_);
     if (!w->glContext_) {
         error = SdlError("cannot create an OpenGL 3.3 core context");
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->glContext_);
+    const WindowRect minimum = MinimumWindowSize(usable);
+    SDL_SetWindowMinimumSize(w->window_, minimum.width, minimum.height);
+    w->refreshHz_ = RefreshRate(w->window_);
+    int sampleBuffers = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &sampleBuffers);
+    w->multisampled_ = sampleBuffers > 0;
     // Controllers are a bonus: a machine without them still gets its window.
     w->controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     w->input_ = std::make_unique<SdlInput>(w->window_);
-    SDL_GL_SetSwapInterval(1);  // vsync where the driver offers it; the loop caps its step anyway
+    // Vsync where the driver offers it; without, EndFrame sleeps out the refresh period.
+    w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     w->imguiContext_ = true;
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the player's files
     ImGui::StyleColorsDark();
-    w->LoadFont();
+    w->RefreshFonts();
     w->imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(w->window_, w->glContext_);
     w->imguiGl_ = w->imguiSdl_ && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!w->imguiGl_) {
@@ -94,18 +131,22 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width
     return w;
 }
 
-void WindowBackend::LoadFont() {
-    ImGuiIO& io = ImGui::GetIO();
-    if (!std::filesystem::exists(kFontPath)) {
-        Log::Warning(std::string("font ") + kFontPath + " is missing; using the built-in font");
-        io.Fonts->AddFontDefault();
-        return;
+void WindowBackend::RefreshFonts() {
+    float scale = UiFontScale(windowSize());
+    if (scale == fontScale_) return;
+    bool first = fontScale_ == 0;
+    fontScale_ = scale;
+    if (!BuildUiFonts(*ImGui::GetIO().Fonts, scale) && first)
+        Log::Warning("the DejaVu fonts (fonts-dejavu-core) are missing; using the built-in font");
+    // The renderer makes its texture on its first frame; later atlases replace it.
+    if (!first && imguiGl_) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
     }
-    io.Fonts->AddFontFromFileTTF(kFontPath, kInterfaceFontPixels);
-    io.Fonts->AddFontFromFileTTF(kFontPath, kWidgetFontPixels);
 }
 
 WindowBackend::~WindowBackend() {
+    SavePlacement();
     input_.reset();  // closes its controller while SDL runs
     if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
     if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
@@ -123,8 +164,12 @@ void WindowBackend::PollEvents(Engine& engine) {
         input_->Handle(event);
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F4 && !event.key.repeat) {
             debugView_ = !debugView_;
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 &&
+                   !event.key.repeat) {
+            statsOverlay_ = !statsOverlay_;
         } else if (event.type == SDL_QUIT) {
-            if (!engine.quitRequested()) engine.Quit();
+            // A battle asks first: the input source passed the request on.
+            if (!engine.quitRequested() && !(gameTakesClose_ && gameTakesClose_())) engine.Quit();
         } else if (event.type == SDL_WINDOWEVENT &&
                    event.window.windowID == SDL_GetWindowID(window_)) {
             HandleWindowEvent(event, engine);
@@ -136,26 +181,67 @@ void WindowBackend::HandleWindowEvent(const SDL_Event& event, Engine& engine) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             engine.SetApplicationFocus(true);
+            SetBackground(minimised_, true, engine);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             engine.SetApplicationFocus(false);
+            SetBackground(minimised_, false, engine);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (!minimised_) engine.SetApplicationPause(true);
-            minimised_ = true;
+            SetBackground(true, focused_, engine);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
-            if (minimised_) engine.SetApplicationPause(false);
-            minimised_ = false;
+            SetBackground(false, focused_, engine);
             break;
         default:
             break;
     }
 }
 
+// The game hears one pause when the window goes out of sight or loses the
+// focus, and one resume when it is back in both.
+void WindowBackend::SetBackground(bool minimised, bool focused, Engine& engine) {
+    bool wasAway = minimised_ || !focused_;
+    minimised_ = minimised;
+    focused_ = focused;
+    bool away = minimised_ || !focused_;
+    if (away != wasAway) engine.SetApplicationPause(away);
+}
+
+void WindowBackend::SetPaced(bool paced) {
+    paced_ = paced;
+    vsync_ = SDL_GL_SetSwapInterval(paced ? 1 : 0) == 0 && paced;
+}
+
+void WindowBackend::PaceFrame() {
+    using Clock = std::chrono::steady_clock;
+    if (!paced_ || vsync_) return;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / refreshHz_));
+    auto now = Clock::now();
+    if (nextFrame_ > now) {
+        std::this_thread::sleep_until(nextFrame_);
+        nextFrame_ += period;
+    } else {
+        nextFrame_ = now + period;  // late: start counting again from here
+    }
+}
+
+void WindowBackend::SavePlacement() const {
+    if (!window_ || placementFile_.empty()) return;
+    // A minimised or maximised window keeps the placement it had before.
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    WriteWindowPlacement(placementFile_, r);
+}
+
 void WindowBackend::BeginFrame() {
+    RefreshFonts();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -166,7 +252,34 @@ void WindowBackend::EndFrame() {
     Vec2 pixels = drawableSize();
     glViewport(0, 0, int(pixels.x), int(pixels.y));
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (captureNext_) {
+        captureNext_ = false;
+        captured_ = ReadPixels(GL_BACK);
+    }
     SDL_GL_SwapWindow(window_);
+    PaceFrame();
+}
+
+WindowBackend::FramePixels WindowBackend::LastFrame() const {
+    return captured_.rgb.empty() ? ReadPixels(GL_FRONT) : captured_;
+}
+
+WindowBackend::FramePixels WindowBackend::ReadPixels(unsigned buffer) const {
+    FramePixels frame;
+    Vec2 pixels = drawableSize();
+    frame.width = int(pixels.x);
+    frame.height = int(pixels.y);
+    const std::size_t row = std::size_t(frame.width) * 3;
+    std::vector<unsigned char> bottomUp(row * std::size_t(frame.height));
+    glReadBuffer(GLenum(buffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL counts rows from the bottom; pictures from the top.
+    frame.rgb.resize(bottomUp.size());
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(bottomUp.data() + row * std::size_t(frame.height - 1 - y), row,
+                    frame.rgb.data() + row * std::size_t(y));
+    return frame;
 }
 
 Vec2 WindowBackend::windowSize() const {
