@@ -16,6 +16,7 @@
 #include "scenes/battle_pieces.h"
 #include "scenes/hud_widgets.h"
 #include "waves/spawner.h"
+#include "settings/settings_panel.h"
 
 namespace ww {
 
@@ -352,6 +353,9 @@ HudParts BuildHud(GameController& controller, const TroopCards& cards) {
     parts.victory = CreateScreen("Victory", parts.canvas, true);
     BuildVictoryScreen(parts.victory, controller, parts);
     BuildEndScreenSounds(parts.canvas, parts);
+    // Over every screen; opened from the pause panel's corner.
+    AddSettingsButton(parts.pause->gameObject(), BuildSettingsPanel(parts.canvas), {1, 0},
+                      {-115, 55}, {190, 70});
     WireBattleEnd(controller, parts);
 
     UIFlow* flow = parts.flow;

@@ -50,7 +50,6 @@ namespace ww {
 
 namespace {
 
-constexpr float kGroundThickness = 0.2f;
 constexpr Vec3 kBuildLocationTapSize{2, 1, 2};  // until the location sizes it
 constexpr float kTowerWidth = 4;
 constexpr float kMinTowerHeight = 1;

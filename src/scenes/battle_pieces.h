@@ -231,6 +231,9 @@ void BuildBattleKeys(HudParts& hud);
 
 // ---- the ground and what troops cannot see through
 
+// Every ground piece stands on slabs this thick, their top at its surface.
+inline constexpr float kGroundThickness = 0.2f;
+
 // A walkable or path piece (tag "Ground"): its mesh, and for pieces made of
 // rectangles a thin box under each whose top is the surface, for the
 // placement ray. Path pieces go on the paths layer, the rest on the ground.

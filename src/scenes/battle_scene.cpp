@@ -22,6 +22,7 @@
 #include "scenes/level_catalog.h"
 #include "scenes/level_data.h"
 #include "scenes/scenery_pieces.h"
+#include "scenes/settings_pieces.h"
 #include "scenes/troop_pieces.h"
 
 namespace ww {
@@ -43,6 +44,23 @@ void BuildBattlefield(const LevelMap& map, GameController& controller, Spawner& 
     for (const ForkAreaData& fork : map.forks) BuildFork(fork, areas, field);
     for (const BuildLocationData& location : map.buildLocations)
         BuildBuildLocation(location, field);
+}
+
+// The sea around the battlefield: under the lowest ground, around all of it.
+void BuildSea(const LevelMap& map) {
+    Vec2 min{0, 0}, max{0, 0};
+    float bottom = 0;
+    bool first = true;
+    for (const GroundPiece& piece : map.ground) {
+        for (const Vec3& v : piece.vertices) {
+            const Vec2 flat{v.x, v.z};
+            min = first ? flat : glm::min(min, flat);
+            max = first ? flat : glm::max(max, flat);
+            bottom = first ? v.y : std::min(bottom, v.y);
+            first = false;
+        }
+    }
+    BuildBattleWater(min, max, bottom - kGroundThickness);
 }
 
 }  // namespace
@@ -82,6 +100,7 @@ bool BuildBattleScene(int number) {
     BuildBattleCamera(map.value->camera, *camera.object);
     Light* sun = BuildSun();
     BuildSkybox();
+    BuildSea(*map.value);
     // The painter takes the level's colours when it starts, after the controller woke.
     BuildLevelColors(sun, level->colors ? *level->colors : LevelColorsTemplate{});
     BuildRangeIndicator();

@@ -24,6 +24,7 @@
 #include "levels/main_menu.h"
 #include "levels/pos_battle_popup.h"
 #include "levels/skybox_controller.h"
+#include "platform/animation/animation.h"
 #include "platform/engine/class_state.h"
 #include "platform/input/haptics.h"
 #include "platform/render/quality.h"
@@ -135,6 +136,7 @@ void ResetRunState() {
     RenderList<ParticleSystem>::Clear();
     RenderList<Light>::Clear();
     RenderList<Skybox>::Clear();
+    RenderList<Animator>::Clear();
     for (const RemoteConfigDownloader::TuningValue& row : RemoteConfigDownloader::Table()) {
         if (row.intValue) *row.intValue = 0;  // every value is 0 until the first fetch
         if (row.floatValue) *row.floatValue = 0;

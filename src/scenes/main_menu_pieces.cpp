@@ -288,8 +288,8 @@ MenuSceneryParts BuildMenuScenery(const MenuLevels& levels) {
     parts.skyKeeper->sun = parts.sun;
     parts.painter = BuildLevelColors(parts.sun, start);
     GameObject* music = GameObject::Create("Menu music");
-    parts.musicGood = AddTheme(music, "Music menu");
-    parts.musicBattle = AddTheme(music, "Music battle");
+    parts.musicGood = AddTheme(music, "Menu music");
+    parts.musicBattle = AddTheme(music, "Music");  // the battle's own theme
     return parts;
 }
 

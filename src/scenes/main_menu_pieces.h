@@ -47,8 +47,8 @@ struct MenuSceneryParts {
     Light* sun = nullptr;
     SkyboxController* skyKeeper = nullptr;
     LevelColors* painter = nullptr;
-    AudioSource* musicGood = nullptr;    // clip "Music menu"
-    AudioSource* musicBattle = nullptr;  // clip "Music battle"
+    AudioSource* musicGood = nullptr;    // clip "Menu music"
+    AudioSource* musicBattle = nullptr;  // clip "Music", the battle's theme
 };
 MenuSceneryParts BuildMenuScenery(const MenuLevels& levels);
 

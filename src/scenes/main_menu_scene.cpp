@@ -21,6 +21,7 @@
 #include "scenes/keepers.h"
 #include "scenes/level_catalog.h"
 #include "scenes/main_menu_pieces.h"
+#include "scenes/settings_pieces.h"
 
 namespace ww {
 
@@ -78,6 +79,7 @@ void BuildLevelList(const std::vector<std::shared_ptr<LevelInfo>>& levels) {
     GameObject* canvas = UI::CreateCanvas("Main menu UI");
     BuildMenuScreen(canvas, levels, scenery);
     BuildUpgradeShop(canvas);
+    BuildSettings(canvas, {1, 0}, {-150, 70}, {260, 80});
 }
 
 }  // namespace

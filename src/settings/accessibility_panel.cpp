@@ -30,18 +30,18 @@ Text* AddLabel(const std::string& name, GameObject* parent, const std::string& k
 Toggle* AddToggleRow(GameObject* panel, float x, int row, const std::string& name,
                      const std::string& key) {
     auto* toggle = UI::Create<Toggle>(name, panel);
-    toggle->GetComponent<RectLayout>()->Place({x, 0}, kRowSize, Row(row));
+    toggle->GetComponent<RectLayout>()->Place({0.5f, 0}, kRowSize, Row(row) + Vec2{x, 0});
     AddLabel(name + " label", toggle->gameObject(), key, {0.45f, 0.5f}, {380, 56});
     return toggle;
 }
 
 Slider* AddSliderRow(GameObject* panel, float x, int row, const std::string& name,
                      const std::string& key, int most, Ref<Text>& value) {
-    AddLabel(name + " label", panel, key, {x, 0}, {460, 34})
+    AddLabel(name + " label", panel, key, {0.5f, 0}, {460, 34})
         ->GetComponent<RectLayout>()
-        ->Place({x, 0}, {460, 34}, Row(row) - Vec2{0, 18});
+        ->Place({0.5f, 0}, {460, 34}, Row(row) + Vec2{x, -18});
     auto* slider = UI::Create<Slider>(name, panel);
-    slider->GetComponent<RectLayout>()->Place({x, 0}, {420, 36}, Row(row) + Vec2{0, 20});
+    slider->GetComponent<RectLayout>()->Place({0.5f, 0}, {340, 36}, Row(row) + Vec2{x - 50, 20});
     slider->SetRange(float(AccessibilityOptions::kMinScale) / kStep, float(most) / kStep);
     slider->SetWholeNumbers(true);
     value = UI::Create<Text>(name + " value", slider->gameObject());
@@ -89,9 +89,9 @@ void AccessibilityPanel::Apply() {
 }
 
 void BuildAccessibilityColumn(GameObject* panel, GameObject* settings, float columnX) {
-    AddLabel("Access title", panel, "accessibility", {columnX, 0}, {460, 50})
+    AddLabel("Access title", panel, "accessibility", {0.5f, 0}, {460, 50})
         ->GetComponent<RectLayout>()
-        ->Place({columnX, 0}, {460, 50}, {0, 100});
+        ->Place({0.5f, 0}, {460, 50}, {columnX, 100});
     auto* keeper = settings->AddComponent<AccessibilityPanel>();
     keeper->palette = AddToggleRow(panel, columnX, 0, "Access palette", "colorblindpalette");
     keeper->uiScale = AddSliderRow(panel, columnX, 1, "Access ui scale", "uiscale",

@@ -30,7 +30,8 @@ public:
     void Apply();
 };
 
-// Builds the column under `panel` (x from `columnX`, fractions of the panel)
+// Builds the column under `panel`, its centre `columnX` reference pixels
+// right of the panel's,
 // and its keeper on `settings`.
 void BuildAccessibilityColumn(GameObject* panel, GameObject* settings, float columnX);
 

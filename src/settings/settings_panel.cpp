@@ -15,8 +15,9 @@ namespace {
 
 // Two columns: sound, vibration and quality on the left, accessibility on the right.
 constexpr Vec2 kPanelSize{1120, 660};
-constexpr float kLeftColumn = 0.27f, kRightColumn = 0.72f;
-constexpr Vec2 kLeft{kLeftColumn, 0};
+// The columns' centres, in reference pixels from the panel's centre.
+constexpr float kLeftColumn = -270, kRightColumn = 270;
+constexpr Vec2 kLeft{0.5f, 0};
 constexpr Vec2 kRowSize{420, 64};
 constexpr float kFirstRow = 150, kRowStep = 90;
 
@@ -32,7 +33,7 @@ void Translate(Text* label, const std::string& key) {
 }
 
 Vec2 Row(int index) {
-    return {0, kFirstRow + kRowStep * float(index)};
+    return {kLeftColumn, kFirstRow + kRowStep * float(index)};
 }
 
 // A button that mutes or unmutes, with the mark shown while muted.

@@ -18,6 +18,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/render/render.h"
 
 namespace ww {
 
@@ -122,8 +123,10 @@ public:
 // frame that moves the head beyond it, or that reaches the end of the clip
 // when the event is at the very end. A long frame fires every event it
 // passes, across loop wraps and into the next state, in time order.
+// Listed in RenderList<Animator> while enabled, so the window finds the
+// poses to show without searching the scene.
 class Animator : public Component {
-public:
+    WW_RENDER_LISTED(Animator)
     std::shared_ptr<const AnimatorController> controller;
     float speed = 1;  // below 0 counts as 0
 

@@ -5,6 +5,7 @@
 #include "platform/engine/time.h"
 #include "platform/input/input_system.h"
 #include "platform/window/window_backend.h"
+#include "platform/render/quality.h"
 
 namespace ww {
 
@@ -33,10 +34,21 @@ bool GameView::OverInterface(Vec2 point) const {
            UiDrawer::TopmostAt(ui_.targets(), point) != nullptr;
 }
 
+// The player's graphics quality: the shadow map's size and multisampling.
+static RenderQuality QualityOfLevel(int level) {
+    RenderQuality quality;
+    quality.shadowMapSize = level >= 3 ? 2048 : 1024;
+    quality.msaa = level >= 2;
+    return quality;
+}
+
 void GameView::Draw(const WindowBackend& window) {
+    renderer_.SetQuality(QualityOfLevel(QualitySettings::GetQualityLevel()));
+    poses_.Apply();
     geometry_.Collect(batch_, window.debugView());
     SceneCamera camera = SceneCamera::Current();
     overlays_.AppendTo(batch_, camera);
+    poses_.Restore();  // the batch holds the posed parts; the game gets its own back
     renderer_.Draw(batch_, camera, SceneGeometry::Lighting(), window.drawableSize(),
                    float(Time::realtimeSinceStartup));
     frameStats_.Record(renderer_.stats());

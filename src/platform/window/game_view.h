@@ -12,6 +12,7 @@
 #include "platform/window/frame_stats.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/pointer_input.h"
+#include "platform/window/pose_applier.h"
 #include "platform/window/scene_geometry.h"
 #include "platform/window/ui_drawer.h"
 #include "platform/window/world_overlays.h"
@@ -44,6 +45,7 @@ private:
     bool OverInterface(Vec2 point) const;
 
     GlRenderer renderer_;
+    PoseApplier poses_;
     FrameStats frameStats_;
     SceneGeometry geometry_;
     DrawBatch batch_;

@@ -1,4 +1,5 @@
 #include "platform/window/sdl_input.h"
+#include "platform/input/haptics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,14 +115,21 @@ Vec2 ScreenMapping::ToPoints(Vec2 pixel) const {
     return {pixel.x * scale.x, (pixels.y - pixel.y) * scale.y};
 }
 
+constexpr Uint32 kRumbleMs = 180;  // a short buzz, felt and gone
+
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {
     RefreshScreen();
     Push(InputEvent::DeviceConnected(InputEvent::Device::Mouse, true));
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
         if (SDL_IsGameController(i)) OpenController(i);
+    // The game's vibration is the controller's rumble; without one it does nothing.
+    Haptics::SetBackend([this] {
+        if (controller_) SDL_GameControllerRumble(controller_, 0x6000, 0x9000, kRumbleMs);
+    });
 }
 
 SdlInput::~SdlInput() {
+    Haptics::SetBackend(nullptr);
     CloseController();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/window/ui_fonts.h"
 #include "platform/window/ui_icons.h"
+#include "settings/accessibility.h"
 
 namespace ww {
 namespace {
@@ -216,7 +217,10 @@ void PaintText(const Paint& p, const Text& text) {
     } else if (p.onParchment && color == Color::white()) {
         color = theme::kInk;
     }
-    PlaceText(p.list, p.rect, text.text, text.fontSize * p.fontScale, text.alignment, color, alpha);
+    // The player's text size grows the letters, never the boxes they sit in
+    // (a label too wide for its box shrinks back, see PlaceText).
+    const float size = text.fontSize * p.fontScale * Accessibility::textScale();
+    PlaceText(p.list, p.rect, text.text, size, text.alignment, color, alpha);
 }
 
 void PaintSelectableState(const Paint& p, const Selectable& widget, bool hovered) {

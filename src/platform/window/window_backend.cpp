@@ -14,9 +14,18 @@
 #include "platform/engine/log.h"
 #include "platform/services/window_placement.h"
 #include "platform/window/ui_fonts.h"
+#include "platform/render/quality.h"
 
 namespace ww {
 namespace {
+
+// A software renderer is the lowest tier; an integrated chip the middle one.
+GraphicsTier TierOf(const char* renderer) {
+    const std::string name = renderer ? renderer : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (name.find(software) != std::string::npos) return GraphicsTier::Low;
+    return name.find("Intel") != std::string::npos ? GraphicsTier::Middle : GraphicsTier::High;
+}
 
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -126,6 +135,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width
         error = "cannot start the interface renderer on this OpenGL context";
         return nullptr;
     }
+    QualitySettings::SetGraphicsTier(TierOf(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
     Log::Info(std::string("window open on the ") + SDL_GetCurrentVideoDriver() +
               " video driver, OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return w;
