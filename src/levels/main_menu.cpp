@@ -18,6 +18,7 @@
 #include "platform/services/loading_screen.h"
 #include "platform/ui/ui.h"
 #include "profile/language_manager.h"
+#include "settings/accessibility.h"
 
 namespace ww {
 namespace {
@@ -83,16 +84,27 @@ void MainMenu::SetPlayButtonLocked() {
     if (lockImage) lockImage->SetActive(locked);
 }
 
+void MainMenu::PaintStatus() {
+    const LevelInfo* level = LevelProgression::selectedLevel();
+    if (!level || !levelStatusLabel) return;
+    // The colour-blind palette has its own colours for danger and safety.
+    const bool safeColours = Accessibility::options().colorBlindPalette;
+    if (level->state == LevelInfo::UNDER_ATTACK)
+        levelStatusLabel->color =
+            safeColours ? Accessibility::SignalColor(Signal::Warning) : underAttackTxtColor;
+    else
+        levelStatusLabel->color =
+            safeColours ? Accessibility::SignalColor(Signal::Safe) : safeTxtColor;
+}
+
 void MainMenu::SetInfo() {
     ++infoRefreshes;
     const LevelInfo* level = LevelProgression::selectedLevel();
     if (!level) return;
     const bool underAttack = level->state == LevelInfo::UNDER_ATTACK;
     if (levelNameLabel) levelNameLabel->text = level->GetNameTxt();
-    if (levelStatusLabel) {
-        levelStatusLabel->text = level->GetStatusTxt();
-        levelStatusLabel->color = underAttack ? underAttackTxtColor : safeTxtColor;
-    }
+    if (levelStatusLabel) levelStatusLabel->text = level->GetStatusTxt();
+    PaintStatus();
     StopCoroutine(changeAudioRotine);
     changeAudioRotine = StartCoroutine(ChangeMusic(level->state));
     if (LevelColors* colors = LevelColors::instance) {
@@ -184,6 +196,7 @@ void MainMenu::Awake() {
 
 void MainMenu::Start() {
     StartCoroutine(StartUp());
+    paletteChanged_ = Subscription<>(Accessibility::onChanged, [this] { PaintStatus(); });
 }
 
 void MainMenu::OnApplicationQuit() {

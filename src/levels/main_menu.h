@@ -21,6 +21,7 @@
 
 #include "levels/level_info.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
@@ -106,10 +107,13 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The state label's colour, from the palette the player chose.
+    void PaintStatus();
     void OnApplicationQuit() override;
 
 private:
     Routine StartUp();
+    Subscription<> paletteChanged_;
     void RefreshLevelList();
     int howToPlayPage_ = 0;
 };

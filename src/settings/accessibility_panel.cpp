@@ -51,8 +51,11 @@ Slider* AddSliderRow(GameObject* panel, float x, int row, const std::string& nam
 
 }  // namespace
 
-void AccessibilityPanel::Start() {
+void AccessibilityPanel::Awake() {
     Accessibility::Load();
+}
+
+void AccessibilityPanel::Start() {
     Show();
     Ref<AccessibilityPanel> self(this);
     auto apply = [self](auto) {

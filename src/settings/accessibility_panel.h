@@ -22,7 +22,9 @@ public:
     Ref<Slider> uiScale, textSize;
     Ref<Text> uiScaleValue, textSizeValue;  // "150 %"
 
-    // Reads the saved options when the scene starts and shows them.
+    // Reads the saved options as the scene is built, so everything that
+    // starts after it paints with them; shows them and listens once started.
+    void Awake() override;
     void Start() override;
     // Shows the current options without reporting them as changes.
     void Show();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/log.h"
+#include "platform/services/key_value_store.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -89,6 +91,82 @@ TEST(WindowScreenshot, TheLastFrameIsWrittenWithSkyAboveAndTheBattlefieldBelow) 
     // The battlefield: ground and roads, which are not sky blue.
     const auto field = picture.Mean(0.35, 0.7, 0.65, 0.85);
     EXPECT_FALSE(Blue(field)) << field[0] << " " << field[1] << " " << field[2];
+}
+
+// The main menu as a run with these saved accessibility options shows it
+// after a few seconds; false (with the reason) when no picture was taken.
+::testing::AssertionResult MenuWith(const std::string& options, Picture& picture) {
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("ww-access-" + std::to_string(getpid()) + "-" + std::to_string(options.size()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "save");
+    {
+        ww::LogCapture quiet;
+        ww::SqliteKeyValueStore store(dir / "save" / "prefs.sqlite3");
+        store.SetString("accessibility", options);
+        store.Flush();
+    }
+    const auto png = dir / "menu.png", ppm = dir / "menu.ppm";
+    ww::test::RunResult run = RunProgram("--data-dir '" + (dir / "save").string() +
+                                             "' --frames 150 --screenshot '" + png.string() + "'",
+                                         "xvfb-run -a -s '-screen 0 1600x900x24'");
+    const bool taken =
+        run.status == 0 && std::filesystem::exists(png) &&
+        std::system(("pngtopnm '" + png.string() + "' > '" + ppm.string() + "'").c_str()) == 0 &&
+        ReadPpm(ppm, picture);
+    std::filesystem::remove_all(dir);
+    if (!taken) return ::testing::AssertionFailure() << run.output;
+    return ::testing::AssertionSuccess();
+}
+
+// Pixels of the picture's rectangle (fractions) that `match` accepts.
+template <typename Match>
+int Count(const Picture& p, double x0, double y0, double x1, double y1, Match match) {
+    int n = 0;
+    for (int y = int(y0 * p.height); y < int(y1 * p.height); ++y)
+        for (int x = int(x0 * p.width); x < int(x1 * p.width); ++x) {
+            const unsigned char* c = &p.rgb[(std::size_t(y) * p.width + x) * 3];
+            if (match(int(c[0]), int(c[1]), int(c[2]))) ++n;
+        }
+    return n;
+}
+
+bool WindowTestsCanRun() {
+    if (!std::getenv("WALLWATCH_PROGRAM")) return false;
+    for (const char* tool : {"xvfb-run", "pngtopnm"})
+        if (std::system(("command -v " + std::string(tool) + " > /dev/null 2>&1").c_str()) != 0)
+            return false;
+    return true;
+}
+
+// The village's "under attack" in the menu: pure red, or the colour-blind
+// palette's vermillion (213, 94, 0).
+TEST(WindowAccessibility, TheColourBlindPaletteRepaintsTheMenusWarning) {
+    if (!WindowTestsCanRun()) GTEST_SKIP() << "no virtual display or netpbm";
+    Picture plain, safe;
+    ASSERT_TRUE(MenuWith("False:100:100:False:False:False:", plain));
+    ASSERT_TRUE(MenuWith("True:100:100:False:False:False:", safe));
+    auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
+    auto vermillion = [](int r, int g, int b) {
+        return std::abs(r - 213) < 24 && std::abs(g - 94) < 24 && b < 24;
+    };
+    // The status line sits under the village's name, at the top's middle.
+    EXPECT_GT(Count(plain, 0.35, 0.1, 0.65, 0.25, red), 40);
+    EXPECT_LT(Count(safe, 0.35, 0.1, 0.65, 0.25, red), 5);
+    EXPECT_GT(Count(safe, 0.35, 0.1, 0.65, 0.25, vermillion), 40);
+}
+
+// At 150 % the buttons' bright faces cover about 2.25 times the pixels.
+TEST(WindowAccessibility, TheUiScaleGrowsTheButtons) {
+    if (!WindowTestsCanRun()) GTEST_SKIP() << "no virtual display or netpbm";
+    Picture normal, large;
+    ASSERT_TRUE(MenuWith("False:100:100:False:False:False:", normal));
+    ASSERT_TRUE(MenuWith("False:150:100:False:False:False:", large));
+    auto face = [](int r, int g, int b) { return r > 235 && g > 130 && g < 200 && b < 90; };
+    const int before = Count(normal, 0, 0, 1, 1, face), after = Count(large, 0, 0, 1, 1, face);
+    ASSERT_GT(before, 1000) << "no button faces found";
+    EXPECT_GT(float(after) / float(before), 1.6f) << before << " -> " << after;
 }
 
 }  // namespace
