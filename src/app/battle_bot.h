@@ -71,6 +71,7 @@ private:
     // The normal locations nearest the wall first, without those whose taps
     // did not open them.
     std::vector<BuyLocation*> ReachableLocations() const;
+    static int TowersBuilt();
     bool TrySpeedUp();
     bool TryRepair();
     bool TryAirstrike();

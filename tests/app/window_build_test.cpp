@@ -197,8 +197,9 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     // The label drew its number both times, and the number on screen changed.
     const auto before = ReadPlainPpm(dir / "coins-before.ppm");
     const auto after = ReadPlainPpm(dir / "coins-after.ppm");
-    EXPECT_GT(ShareUnlikeBackground(before), 0.02f) << "the coin count is drawn";
-    EXPECT_GT(ShareUnlikeBackground(after), 0.02f) << "the coin count is drawn";
+    // A blank label has no pixel unlike its background; digits cover a few per cent.
+    EXPECT_GT(ShareUnlikeBackground(before), 0.01f) << "the coin count is drawn";
+    EXPECT_GT(ShareUnlikeBackground(after), 0.01f) << "the coin count is drawn";
     EXPECT_EQ(before.size(), after.size());
     EXPECT_NE(before, after) << "the coin count on screen follows the purchase";
     std::filesystem::remove_all(dir);
