@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui_flow.h"
+#include "settings/key_map.h"
 
 namespace ww {
 namespace {
@@ -25,21 +26,30 @@ struct Binding {
 };
 
 // clang-format off
+// The fixed keys beside the player's own (key_map.h): Shift with the key of
+// the next build spot steps back, the arrows step too, F1 shows the help.
 constexpr std::array kKeyBindings = {
-    Binding{BattleKeys::Action::Back, Key::Escape, false},
-    Binding{BattleKeys::Action::Pause, Key::Space, false},
-    Binding{BattleKeys::Action::Confirm, Key::Return, false},
-    Binding{BattleKeys::Action::Speed1, Key::Alpha1, false},
-    Binding{BattleKeys::Action::Speed2, Key::Alpha2, false},
-    Binding{BattleKeys::Action::Speed3, Key::Alpha3, false},
-    Binding{BattleKeys::Action::BuildMode, Key::B, false},
-    Binding{BattleKeys::Action::NextLocation, Key::Tab, false},
-    Binding{BattleKeys::Action::PreviousLocation, Key::Tab, true},
     Binding{BattleKeys::Action::NextLocation, Key::DownArrow, false},
     Binding{BattleKeys::Action::PreviousLocation, Key::UpArrow, false},
-    Binding{BattleKeys::Action::NextWave, Key::F, false},
-    Binding{BattleKeys::Action::Help, Key::H, false},
     Binding{BattleKeys::Action::Help, Key::F1, false},
+};
+
+// The actions the player may give keys of their own, and their KeyMap slot.
+struct Remappable {
+    BattleKeys::Action action;
+    KeyAction slot;
+};
+constexpr std::array kRemappable = {
+    Remappable{BattleKeys::Action::Back, KeyAction::Back},
+    Remappable{BattleKeys::Action::Pause, KeyAction::Pause},
+    Remappable{BattleKeys::Action::Confirm, KeyAction::Confirm},
+    Remappable{BattleKeys::Action::Speed1, KeyAction::Speed1},
+    Remappable{BattleKeys::Action::Speed2, KeyAction::Speed2},
+    Remappable{BattleKeys::Action::Speed3, KeyAction::Speed3},
+    Remappable{BattleKeys::Action::BuildMode, KeyAction::BuildMode},
+    Remappable{BattleKeys::Action::NextLocation, KeyAction::NextLocation},
+    Remappable{BattleKeys::Action::NextWave, KeyAction::NextWave},
+    Remappable{BattleKeys::Action::Help, KeyAction::Help},
 };
 
 struct ButtonBinding {
@@ -77,6 +87,12 @@ bool Operable(const Ref<Button>& button) {
 }  // namespace
 
 bool BattleKeys::Pressed(Action action) {
+    for (const Remappable& r : kRemappable)
+        if (r.action == action && Input::GetKeyDown(KeyMap::KeyFor(r.slot)) && !ShiftHeld())
+            return true;
+    if (action == Action::PreviousLocation && ShiftHeld() &&
+        Input::GetKeyDown(KeyMap::KeyFor(KeyAction::NextLocation)))
+        return true;
     for (const Binding& b : kKeyBindings)
         if (b.action == action && Input::GetKeyDown(b.key) && b.shifted == ShiftHeld()) return true;
     for (const ButtonBinding& b : kControllerBindings)
@@ -95,7 +111,7 @@ void BattleKeys::Start() {
 
 void BattleKeys::Update() {
     GameController* battle = GameController::instance;
-    if (!battle) return;
+    if (!battle || KeyMap::Busy()) return;
     if (Input::closeRequested) {
         if (quitAsked())
             battle->QuitGame();

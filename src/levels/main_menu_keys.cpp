@@ -3,6 +3,7 @@
 #include "levels/main_menu.h"
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
+#include "settings/key_map.h"
 
 namespace ww {
 namespace {
@@ -15,15 +16,16 @@ bool ShiftHeld() {
 
 void MainMenuKeys::Update() {
     MainMenu* menu = MainMenu::instance;
-    if (!menu) return;
-    const bool tab = Input::GetKeyDown(Key::Tab);
+    if (!menu || KeyMap::Busy()) return;
+    const bool tab = Input::GetKeyDown(KeyMap::KeyFor(KeyAction::NextLocation));
     if ((tab && !ShiftHeld()) || Input::GetKeyDown(Key::DownArrow) ||
         Input::GetControllerButtonDown(ControllerButton::DpadDown))
         menu->GoToNextLevel();
     if ((tab && ShiftHeld()) || Input::GetKeyDown(Key::UpArrow) ||
         Input::GetControllerButtonDown(ControllerButton::DpadUp))
         menu->GoToPreviousLevel();
-    if (Input::GetKeyDown(Key::Return) || Input::GetControllerButtonDown(ControllerButton::A))
+    if (Input::GetKeyDown(KeyMap::KeyFor(KeyAction::Confirm)) ||
+        Input::GetControllerButtonDown(ControllerButton::A))
         if (menu->playButton) menu->playButton->Click();
 }
 

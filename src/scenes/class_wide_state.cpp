@@ -34,6 +34,7 @@
 #include "profile/user_data.h"
 #include "scenes/troop_pieces.h"
 #include "settings/accessibility.h"
+#include "settings/key_map.h"
 #include "settings/vibrate_settings.h"
 #include "settings/video_settings.h"
 #include "tuning/remote_config_downloader.h"
@@ -64,6 +65,7 @@ void ResetSceneState() {
     GetPointCick::mousePosOnPlane = {-1, -1, -1};
     GetPointCick::startMousePos = {0, 0, 0};
     GetPointCick::dpiOffeset = {0, 0, 0};
+    KeyMap::capturing = false;  // a panel waiting for a key went with its scene
     CameraPositions::isChanging = false;  // a glide ends with its scene
     CameraMoviment::lastCursorPos = {0, 0, 0};
     NavMeshPathChecker::pathToVillage = NavMeshPath{};
@@ -126,6 +128,7 @@ void ResetRunState() {
     VideoSettings::onUpdateQualityLevel.Clear();
     VibrateSettings::vibrate = false;
     Accessibility::Reset();
+    KeyMap::Reset();
     Accessibility::onChanged.Clear();
     Canvas::userScale = 1;
     QualitySettings::Reset();

@@ -6,27 +6,10 @@
 
 #include "platform/services/key_value_store.h"
 #include "platform/ui/layout.h"
+#include "settings/saved_fields.h"
 
 namespace ww {
 namespace {
-
-std::vector<std::string> Fields(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(':'); at != std::string::npos; at = text.find(':', start)) {
-        fields.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size()) fields.push_back(text.substr(start));
-    return fields;
-}
-
-bool ReadBool(const std::vector<std::string>& fields, std::size_t index) {
-    if (index >= fields.size()) return false;
-    std::string text = fields[index];
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text == "true";
-}
 
 int ReadPercent(const std::vector<std::string>& fields, std::size_t index, int most) {
     int value = AccessibilityOptions::kMinScale;
@@ -57,14 +40,14 @@ std::string AccessibilityOptions::Encode() const {
 }
 
 AccessibilityOptions AccessibilityOptions::Decode(const std::string& text) {
-    const std::vector<std::string> f = Fields(text);
+    const std::vector<std::string> f = SavedFields(text);
     AccessibilityOptions o;
-    o.colorBlindPalette = ReadBool(f, 0);
+    o.colorBlindPalette = SavedBool(f, 0);
     o.uiScalePercent = ReadPercent(f, 1, kMaxUiScale);
     o.textScalePercent = ReadPercent(f, 2, kMaxTextScale);
-    o.reducedShake = ReadBool(f, 3);
-    o.reducedFlashing = ReadBool(f, 4);
-    o.toggleInsteadOfHold = ReadBool(f, 5);
+    o.reducedShake = SavedBool(f, 3);
+    o.reducedFlashing = SavedBool(f, 4);
+    o.toggleInsteadOfHold = SavedBool(f, 5);
     return o;
 }
 

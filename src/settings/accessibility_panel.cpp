@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 #include "profile/translated_text.h"
 #include "settings/accessibility.h"
+#include "settings/key_map.h"
 
 namespace ww {
 namespace {
@@ -53,6 +54,7 @@ Slider* AddSliderRow(GameObject* panel, float x, int row, const std::string& nam
 
 void AccessibilityPanel::Awake() {
     Accessibility::Load();
+    KeyMap::Load();  // the player's keys, before any key is read
 }
 
 void AccessibilityPanel::Start() {

@@ -1,29 +1,11 @@
 #include "settings/audio_settings.h"
 
-#include <vector>
-
 #include "platform/audio/audio.h"
 #include "platform/services/key_value_store.h"
+#include "settings/saved_fields.h"
 
 namespace ww {
 namespace {
-
-std::vector<std::string> Fields(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(':'); at != std::string::npos; at = text.find(':', start)) {
-        fields.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size()) fields.push_back(text.substr(start));  // no closing ":"
-    return fields;
-}
-
-// "True" or "False", in any case, as the standard conversion reads them.
-bool IsTrue(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text == "true";
-}
 
 void SetShown(const Ref<GameObject>& mark, bool shown) {
     if (mark) mark->SetActive(shown);
@@ -54,9 +36,9 @@ void AudioSettings::Load() {
     KeyValueStore& store = Services::store();
     bool sfxMuted = false, musicMuted = false;
     if (store.HasKey(prefsKey)) {
-        const std::vector<std::string> fields = Fields(store.GetString(prefsKey));
-        sfxMuted = !fields.empty() && IsTrue(fields[0]);
-        musicMuted = fields.size() > 1 && IsTrue(fields[1]);
+        const std::vector<std::string> fields = SavedFields(store.GetString(prefsKey));
+        sfxMuted = SavedBool(fields, 0);
+        musicMuted = SavedBool(fields, 1);
     }
     SetSfxMuted(sfxMuted);
     SetMusicMuted(musicMuted);

@@ -7,6 +7,7 @@
 #include "profile/translated_text.h"
 #include "settings/accessibility_panel.h"
 #include "settings/audio_settings.h"
+#include "settings/key_map_panel.h"
 #include "settings/vibrate_settings.h"
 #include "settings/video_settings.h"
 
@@ -20,13 +21,6 @@ constexpr float kLeftColumn = -270, kRightColumn = 270;
 constexpr Vec2 kLeft{0.5f, 0};
 constexpr Vec2 kRowSize{420, 64};
 constexpr float kFirstRow = 150, kRowStep = 90;
-
-template <typename T>
-T* Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 position) {
-    T* widget = UI::Create<T>(name, parent);
-    widget->template GetComponent<RectLayout>()->Place(anchor, size, position);
-    return widget;
-}
 
 void Translate(Text* label, const std::string& key) {
     label->gameObject()->AddComponent<TranslatedText>()->param = key;
@@ -42,7 +36,8 @@ Button* AddMuteButton(GameObject* panel, const std::string& name, const std::str
     Button* button = UI::CreateButton(name, panel, "");
     button->GetComponent<RectLayout>()->Place(kLeft, kRowSize, Row(row));
     Translate(button->label(), key);
-    Image* cross = Widget<Image>(name + " off", button->gameObject(), {0.92f, 0.5f}, {52, 52}, {});
+    Image* cross =
+        UI::CreatePlaced<Image>(name + " off", button->gameObject(), {0.92f, 0.5f}, {52, 52}, {});
     cross->sprite = "crossout";
     mark = cross->gameObject();
     return button;
@@ -65,23 +60,23 @@ void BuildSoundRows(GameObject* panel, AudioSettings& audio) {
 }
 
 void BuildVibrationRow(GameObject* panel, VibrateSettings& vibration) {
-    auto* toggle = Widget<Toggle>("Settings vibration", panel, kLeft, kRowSize, Row(2));
-    Text* label = Widget<Text>("Settings vibration label", toggle->gameObject(), {0.45f, 0.5f},
-                               {340, 60}, {});
+    auto* toggle = UI::CreatePlaced<Toggle>("Settings vibration", panel, kLeft, kRowSize, Row(2));
+    Text* label = UI::CreatePlaced<Text>("Settings vibration label", toggle->gameObject(),
+                                         {0.45f, 0.5f}, {340, 60}, {});
     Translate(label, "vibration");
     vibration.vibrateToggle = toggle;
 }
 
 void BuildQualityRow(GameObject* panel, VideoSettings& video) {
-    Text* title = Widget<Text>("Settings quality title", panel, kLeft, {420, 44}, Row(3));
+    Text* title = UI::CreatePlaced<Text>("Settings quality title", panel, kLeft, {420, 44}, Row(3));
     Translate(title, "graphicsquality");
     auto* slider =
-        Widget<Slider>("Settings quality", panel, kLeft, {420, 44}, Row(3) + Vec2{0, 52});
+        UI::CreatePlaced<Slider>("Settings quality", panel, kLeft, {420, 44}, Row(3) + Vec2{0, 52});
     slider->SetRange(0, 4);
     slider->SetWholeNumbers(true);
     video.videoSettingsSlider = slider;
-    video.qualityText =
-        Widget<Text>("Settings quality label", panel, kLeft, {420, 44}, Row(3) + Vec2{0, 100});
+    video.qualityText = UI::CreatePlaced<Text>("Settings quality label", panel, kLeft, {420, 44},
+                                               Row(3) + Vec2{0, 100});
     Ref<VideoSettings> settings(&video);
     slider->onValueChanged.AddListener([settings](float value) {
         if (!settings) return;
@@ -102,12 +97,14 @@ SettingsPanelParts BuildSettingsPanel(GameObject* canvas) {
     parts.panel = UI::CreateWidgetObject("Settings", canvas);
     parts.panel->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, kPanelSize);
     parts.panel->AddComponent<Image>()->sprite = "panel";
-    Text* heading = Widget<Text>("Settings title", parts.panel, {0.5f, 0}, {600, 60}, {0, 50});
+    Text* heading =
+        UI::CreatePlaced<Text>("Settings title", parts.panel, {0.5f, 0}, {600, 60}, {0, 50});
     Translate(heading, "settings");
     BuildSoundRows(parts.panel, *audio);
     BuildVibrationRow(parts.panel, *vibration);
     BuildQualityRow(parts.panel, *video);
     BuildAccessibilityColumn(parts.panel, parts.settings, kRightColumn);
+    BuildKeyMapPanel(canvas, parts.panel, {kLeftColumn, 590});
 
     Button* close = UI::CreateButton("Settings close", parts.panel, "X");
     close->GetComponent<RectLayout>()->Place({0.96f, 0.06f}, {60, 60});

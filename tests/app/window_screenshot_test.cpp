@@ -134,6 +134,9 @@ int Count(const Picture& p, double x0, double y0, double x1, double y1, Match ma
 
 bool WindowTestsCanRun() {
     if (!std::getenv("WALLWATCH_PROGRAM")) return false;
+    // A build without the window plays headless and says so.
+    const ww::test::RunResult probe = RunProgram("--frames 1", "env -u DISPLAY");
+    if (probe.output.find("not available in this build") != std::string::npos) return false;
     for (const char* tool : {"xvfb-run", "pngtopnm"})
         if (std::system(("command -v " + std::string(tool) + " > /dev/null 2>&1").c_str()) != 0)
             return false;
@@ -143,7 +146,8 @@ bool WindowTestsCanRun() {
 // The village's "under attack" in the menu: pure red, or the colour-blind
 // palette's vermillion (213, 94, 0).
 TEST(WindowAccessibility, TheColourBlindPaletteRepaintsTheMenusWarning) {
-    if (!WindowTestsCanRun()) GTEST_SKIP() << "no virtual display or netpbm";
+    if (!WindowTestsCanRun())
+        GTEST_SKIP() << "no window in this build, no virtual display or no netpbm";
     Picture plain, safe;
     ASSERT_TRUE(MenuWith("False:100:100:False:False:False:", plain));
     ASSERT_TRUE(MenuWith("True:100:100:False:False:False:", safe));
@@ -159,7 +163,8 @@ TEST(WindowAccessibility, TheColourBlindPaletteRepaintsTheMenusWarning) {
 
 // At 150 % the buttons' bright faces cover about 2.25 times the pixels.
 TEST(WindowAccessibility, TheUiScaleGrowsTheButtons) {
-    if (!WindowTestsCanRun()) GTEST_SKIP() << "no virtual display or netpbm";
+    if (!WindowTestsCanRun())
+        GTEST_SKIP() << "no window in this build, no virtual display or no netpbm";
     Picture normal, large;
     ASSERT_TRUE(MenuWith("False:100:100:False:False:False:", normal));
     ASSERT_TRUE(MenuWith("False:150:100:False:False:False:", large));

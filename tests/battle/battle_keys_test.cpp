@@ -16,6 +16,7 @@
 #include "platform/services/key_value_store.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/ui_flow.h"
+#include "settings/key_map.h"
 #include "support/level_battle_fixture.h"
 
 namespace ww::test {
@@ -316,6 +317,72 @@ TEST_F(QuitKeepsTheSaveTest, EveryStoredValueSurvivesAQuitInTheMiddleOfABattle) 
     SqliteKeyValueStore after(file);
     EXPECT_EQ(after.GetInt("keys test number"), 41);
     EXPECT_EQ(after.GetString("keys test text"), "kept");
+}
+
+}  // namespace
+}  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// The player's own keys: a key chosen in the settings' key panel works in
+// the battle, the old one no longer does, and a key another action held
+// passes to that action in exchange.
+TEST_F(BattleKeysTest, ARemappedKeyTakesTheActionAndSwapsWithItsHolder) {
+    StartPlaying();
+    GameObject* panel = PointerEvents::FindByPath("Battle UI/Keys");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    Step();
+    const int buildMode = int(KeyAction::BuildMode);
+    ASSERT_TRUE(UI::Click("Key " + std::to_string(buildMode)));
+    Tap(Key::F);  // the next wave's key: the two trade places
+    EXPECT_FALSE(KeyMap::capturing);
+    EXPECT_EQ(KeyMap::KeyFor(KeyAction::BuildMode), Key::F);
+    EXPECT_EQ(KeyMap::KeyFor(KeyAction::NextWave), Key::B);
+    EXPECT_EQ(PointerEvents::FindByPath("Battle UI/Keys/Key " + std::to_string(buildMode))
+                  ->GetComponent<Button>()
+                  ->label()
+                  ->text,
+              "F");
+    EXPECT_EQ(controller->state, GameController::PLAYING) << "the chosen key did nothing else";
+    panel->SetActive(false);
+
+    Tap(Key::B);
+    EXPECT_EQ(controller->state, GameController::PLAYING) << "B is no longer build mode";
+    Tap(Key::F);
+    EXPECT_EQ(controller->state, GameController::BUILDING);
+    EXPECT_EQ(Services::store().GetString(KeyMap::prefsKey).substr(0, 26),
+              "escape:space:return:1:2:3:");
+
+    KeyMap::ResetToDefaults();
+    EXPECT_EQ(KeyMap::KeyFor(KeyAction::BuildMode), Key::B);
+}
+
+TEST(KeyMapText, DamagedSavedKeysFallBackToTheirDefaults) {
+    using Keys = std::array<Key, KeyMap::kActions>;
+    const Keys defaults = KeyMap::Decode("");
+    EXPECT_EQ(defaults[int(KeyAction::Back)], Key::Escape);
+    struct Case {
+        const char* saved;
+        KeyAction action;
+        Key expected;
+    };
+    for (const Case& c : {
+             Case{"escape:space:return:1:2:3:n:tab:f:h:", KeyAction::BuildMode, Key::N},
+             Case{"escape:space:return:1:2:3:a:tab:f:h:", KeyAction::BuildMode,
+                  Key::B},  // camera's
+             Case{"escape:space:return:1:2:3:zz:tab:f:h:", KeyAction::BuildMode, Key::B},
+             Case{"escape:space:return:1:2:3:f:tab:f:h:", KeyAction::NextWave, Key::F},
+             Case{"escape:space:return:1:2:3:f:tab:f:h:", KeyAction::BuildMode, Key::B},
+             Case{"escape", KeyAction::Help, Key::H},
+         }) {
+        const Keys keys = KeyMap::Decode(c.saved);
+        EXPECT_EQ(keys[std::size_t(c.action)], c.expected) << c.saved;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            for (std::size_t j = i + 1; j < keys.size(); ++j)
+                EXPECT_NE(keys[i], keys[j]) << c.saved << ": a key does two things";
+    }
 }
 
 }  // namespace

@@ -17,13 +17,6 @@ using Kind = UpgradeController::Kind;
 constexpr Kind kKinds[] = {Kind::Damage, Kind::Radious, Kind::Time};
 constexpr float kRowHeight = 150;
 
-template <typename T>
-T* Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 position) {
-    T* widget = UI::Create<T>(name, parent);
-    widget->template GetComponent<RectLayout>()->Place(anchor, size, position);
-    return widget;
-}
-
 void Translate(Button* button, const std::string& key) {
     button->label()->gameObject()->AddComponent<TranslatedText>()->param = key;
 }
@@ -32,8 +25,9 @@ PriceDisplay* BuildPrice(const std::string& name, GameObject* row) {
     GameObject* object = UI::CreateWidgetObject(name, row);
     object->GetComponent<RectLayout>()->Place({0.75f, 0.5f}, {150, 50});
     auto* display = object->AddComponent<PriceDisplay>();
-    display->currencyImage = Widget<Image>(name + " icon", object, {0.15f, 0.5f}, {40, 40}, {});
-    display->costText = Widget<Text>(name + " text", object, {0.65f, 0.5f}, {90, 50}, {});
+    display->currencyImage =
+        UI::CreatePlaced<Image>(name + " icon", object, {0.15f, 0.5f}, {40, 40}, {});
+    display->costText = UI::CreatePlaced<Text>(name + " text", object, {0.65f, 0.5f}, {90, 50}, {});
     return display;
 }
 
@@ -44,12 +38,14 @@ void BuildEntry(Kind kind, GameObject* panel, int index) {
                                            {0, float(index) * kRowHeight});
     auto* entry = row->AddComponent<UpgradeUI>();
     entry->upgradeKind = kind;
-    entry->spriteRef = Widget<Image>(name + " icon", row, {0.05f, 0.5f}, {90, 90}, {});
+    entry->spriteRef = UI::CreatePlaced<Image>(name + " icon", row, {0.05f, 0.5f}, {90, 90}, {});
     // Name over description, then the bonus, the price and the button, in
     // columns that do not overlap (anchors run from the row's top left).
-    entry->nameTxt = Widget<Text>(name + " name", row, {0.32f, 0.08f}, {360, 40}, {});
-    entry->descriptionTxt = Widget<Text>(name + " description", row, {0.32f, 0.62f}, {360, 90}, {});
-    entry->upgradeTotalValue = Widget<Text>(name + " bonus", row, {0.6f, 0.5f}, {100, 50}, {});
+    entry->nameTxt = UI::CreatePlaced<Text>(name + " name", row, {0.32f, 0.08f}, {360, 40}, {});
+    entry->descriptionTxt =
+        UI::CreatePlaced<Text>(name + " description", row, {0.32f, 0.62f}, {360, 90}, {});
+    entry->upgradeTotalValue =
+        UI::CreatePlaced<Text>(name + " bonus", row, {0.6f, 0.5f}, {100, 50}, {});
     entry->priceDisplay = BuildPrice(name + " price", row);
     Button* buy = UI::CreateButton(name + " buy", row, "");
     buy->GetComponent<RectLayout>()->Place({0.91f, 0.5f}, {150, 70});
@@ -95,9 +91,9 @@ void BuildUpgradeShop(GameObject* canvas) {
     });
     auto* marks = open->gameObject()->AddComponent<UpgradeMasterUI>();
     marks->notificationImage =
-        Widget<Image>("Shop notification", open->gameObject(), {1, 1}, {30, 30}, {});
+        UI::CreatePlaced<Image>("Shop notification", open->gameObject(), {1, 1}, {30, 30}, {});
     marks->highlightImage =
-        Widget<Image>("Shop highlight", open->gameObject(), {0.5f, 0.5f}, {170, 90}, {});
+        UI::CreatePlaced<Image>("Shop highlight", open->gameObject(), {0.5f, 0.5f}, {170, 90}, {});
     marks->notificationImage->sprite = "notification";
     marks->highlightImage->sprite = "highlight";
 }

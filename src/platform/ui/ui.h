@@ -62,6 +62,15 @@ T* Create(std::string name, GameObject* parent) {
     return CreateWidgetObject(std::move(name), parent)->AddComponent<T>();
 }
 
+// The same, placed: `size` reference pixels large at `position` from
+// `anchor` of its parent (RectLayout::Place).
+template <typename T>
+T* CreatePlaced(std::string name, GameObject* parent, Vec2 anchor, Vec2 size,
+                Vec2 position = {0, 0}) {
+    T* widget = Create<T>(std::move(name), parent);
+    widget->template GetComponent<RectLayout>()->Place(anchor, size, position);
+    return widget;
+}
 // A button with a background image and a child "Text" label filling it.
 Button* CreateButton(std::string name, GameObject* parent, std::string label,
                      std::string sprite = "button");
