@@ -102,6 +102,12 @@ void BuildPreBattlePanel(UIView* view, GameController& controller, HudParts& par
     auto* price = UI::CreateWidgetObject("Pre-battle price", panel)->AddComponent<PriceDisplay>();
     price->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, {300, 70}, {0, 40});
     price->costText = UI::Create<Text>("Cost", price->gameObject());
+    price->costText->GetComponent<RectLayout>()->Place({0.5f, 0.5f}, {120, 60}, {30, 0});
+    // The price's currency beside it, and a heart beside the lives it buys.
+    price->currencyImage =
+        UI::CreatePlaced<Image>("Currency", price->gameObject(), {0.5f, 0.5f}, {52, 52}, {-40, 0});
+    UI::CreatePlaced<Image>("Lives icon", panel, {0.5f, 0.5f}, {56, 56}, {-75, -40})->sprite =
+        "lifes_icon";
     parts.extrasPrice = price;
     controller.preBattleDiamondsPrice = price;
     parts.removeExtraLife = HudButton(

@@ -57,7 +57,8 @@ namespace ww {
 namespace {
 
 // Reference-pixel sizes (1920 x 1080 reference screen).
-constexpr Vec2 kMenuSize{1500, 420};
+// Narrow enough for a 4:3 window: 800 x 600 shows 1440 reference pixels across.
+constexpr Vec2 kMenuSize{1420, 420};
 constexpr Vec2 kCardSize{220, 300};
 constexpr float kCardGap = 20;
 constexpr Vec2 kButtonSize{240, 80};

@@ -111,6 +111,18 @@ std::vector<std::array<int, 3>> ReadPlainPpm(const std::filesystem::path& path) 
     return pixels;
 }
 
+// The part of the screen where the battlefield shows between the HUD's top
+// row and its bottom row of buttons and cards.
+constexpr ScreenRect kField{{0.1f * kWidth, 0.2f * kHeight}, {0.9f * kWidth, 0.75f * kHeight}};
+
+// Pixels of the build markers' gold, lit or in shade.
+int GoldPixels(const std::vector<std::array<int, 3>>& pixels) {
+    int gold = 0;
+    for (const auto& p : pixels)
+        if (p[0] > 150 && p[1] > 0.6 * p[0] && p[1] < 0.9 * p[0] && p[2] < 0.45 * p[0]) ++gold;
+    return gold;
+}
+
 // The share of pixels far from the region's most common colour: a label's
 // strokes over a button's face, whatever colours the theme gives both. The
 // face's own shading stays well below `far` (summed channel distance).
@@ -177,6 +189,9 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
                << SaveScreenCommand(shots / ("build-" + std::to_string(i + 1) + ".png"));
         // The coin count once the HUD shows, and once the archer is paid for.
         if (i == 0) script << RegionCommand(coinLabel, dir / "coins-before.ppm");
+        // The field between the HUD's rows, playing and then building.
+        if (i == 0 || i == 1)
+            script << RegionCommand(kField, dir / ("field-" + std::to_string(i) + ".ppm"));
         if (i + 1 == clicks.size()) script << RegionCommand(coinLabel, dir / "coins-after.ppm");
     }
     script << "kill -TERM $game\nwait $game\n";
@@ -202,6 +217,10 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     EXPECT_GT(ShareUnlikeBackground(after), 0.01f) << "the coin count is drawn";
     EXPECT_EQ(before.size(), after.size());
     EXPECT_NE(before, after) << "the coin count on screen follows the purchase";
+    // Build mode shows the gold markers over the build spots.
+    const int playingGold = GoldPixels(ReadPlainPpm(dir / "field-0.ppm"));
+    const int buildingGold = GoldPixels(ReadPlainPpm(dir / "field-1.ppm"));
+    EXPECT_GT(buildingGold, playingGold + 25) << playingGold << " -> " << buildingGold;
     std::filesystem::remove_all(dir);
 }
 

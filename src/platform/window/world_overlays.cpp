@@ -45,16 +45,6 @@ std::vector<ColoredVertex>& ListFor(DrawBatch& batch, const Color& color) {
     return color.a < 0.999f ? batch.seeThrough : batch.solid;
 }
 
-// A marker is an arrow pointing down at what it marks, or up for an upgrade.
-void AddArrow(DrawBatch& batch, const Vec3& center, Vec2 size, bool up, const ViewAxes& view,
-              const Color& color) {
-    Vec3 half = view.right * (size.x * 0.5f);
-    Vec3 rise = view.up * (size.y * 0.5f);
-    Vec3 tip = up ? center + rise : center - rise;
-    Vec3 base = up ? center - rise : center + rise;
-    batch.AddTriangle(base - half, base + half, tip, color);
-}
-
 // A particle as a camera-facing hexagon: round enough for a puff.
 void AddDisc(std::vector<ColoredVertex>& into, const ParticleSprite& sprite, const ViewAxes& view) {
     constexpr float kCos30 = 0.8660254f;
@@ -98,12 +88,10 @@ void WorldOverlays::AppendSprite(DrawBatch& batch, SpriteRenderer& sprite, const
     Vec3 scale = glm::abs(sprite.transform().lossyScale());
     Vec2 size{sprite.size.x * scale.x, sprite.size.y * scale.y};
     Vec3 at = sprite.transform().position();
-    if (sprite.sprite.find("marker") != std::string::npos) {
-        if (size.x > 0 && size.y > 0)
-            AddArrow(batch, at, size, sprite.sprite.find("upgrade") != std::string::npos, view,
-                     sprite.color);
-        return;
-    }
+    // Markers carry 3D arrow models of their own (the model library's
+    // "build_marker" and "upgrade_marker"): a flat arrow over them would
+    // draw the sign twice.
+    if (sprite.sprite.find("marker") != std::string::npos) return;
     float full = bars_[KeyOf(sprite)].width.Observe(size.x);
     if (!(size.y > 0) || !(full > 0)) return;  // an empty reload bar reads 0 x 0
     float height = std::min(size.y, kMaxBarHeight);
