@@ -85,12 +85,12 @@ BalanceRun PlayOne(const std::string& program, const Job& job) {
     std::string folder = MakeSaveFolder();
     if (folder.empty()) return Failed(job, "no temporary save folder");
     std::string output;
-    int status = RunChild(program,
-                          {"--headless", "--level", std::to_string(job.level), "--autoplay",
-                           "--until-end", "--seed", std::to_string(job.seed), "--data-dir", folder,
-                           "--game-data", GameData::Root().string(), "--report", "json",
-                           "--log-level", "error"},
-                          output);
+    int status =
+        RunChild(program,
+                 {"--headless", "--level", std::to_string(job.level), "--autoplay", "--until-end",
+                  "--seed", std::to_string(job.seed), "--data-dir", folder, "--game-data",
+                  GameData::Root().string(), "--report", "json", "--log-level", "error"},
+                 output);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (status != 0)

@@ -34,8 +34,8 @@
 #include "platform/input/input_system.h"
 #include "platform/openal/openal_audio.h"
 #include "platform/services/key_value_store.h"
-#include "platform/services/window_placement.h"
 #include "platform/services/services.h"
+#include "platform/services/window_placement.h"
 #include "scenes/class_wide_state.h"
 #include "scenes/game_scenes.h"
 #if WALLWATCH_HAS_WINDOW

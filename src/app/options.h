@@ -33,12 +33,12 @@ struct Options {
     int balanceSeeds = 10;
     std::uint32_t seed = 0;
     bool seedGiven = false;
-    int level = -1;                      // start in "Level N" instead of the main menu
-    std::string dataDir;                 // where the save file lives
-    std::string gameDataDir;             // where the levels and templates are read from
-    std::string recordPath;              // write the run's input journal here
-    std::string replayPath;              // play this input journal back
-    bool jsonReport = false;             // print the run report as one JSON object on stdout
+    int level = -1;           // start in "Level N" instead of the main menu
+    std::string dataDir;      // where the save file lives
+    std::string gameDataDir;  // where the levels and templates are read from
+    std::string recordPath;   // write the run's input journal here
+    std::string replayPath;   // play this input journal back
+    bool jsonReport = false;  // print the run report as one JSON object on stdout
     // When the window closes, its last frame is written here as a PNG.
     std::string screenshotPath;
     // A developer's measurement: the battle of --level keeps this many enemies

@@ -15,8 +15,8 @@
 #include "profile/translated_text.h"
 #include "scenes/battle_pieces.h"
 #include "scenes/hud_widgets.h"
-#include "waves/spawner.h"
 #include "settings/settings_panel.h"
+#include "waves/spawner.h"
 
 namespace ww {
 

@@ -65,7 +65,7 @@ void ResetSceneState() {
     GetPointCick::mousePosOnPlane = {-1, -1, -1};
     GetPointCick::startMousePos = {0, 0, 0};
     GetPointCick::dpiOffeset = {0, 0, 0};
-    KeyMap::capturing = false;  // a panel waiting for a key went with its scene
+    KeyMap::capturing = false;            // a panel waiting for a key went with its scene
     CameraPositions::isChanging = false;  // a glide ends with its scene
     CameraMoviment::lastCursorPos = {0, 0, 0};
     NavMeshPathChecker::pathToVillage = NavMeshPath{};

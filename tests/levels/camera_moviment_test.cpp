@@ -32,7 +32,7 @@ TEST_F(CameraTest, TheCameraHangsUnderTheMapCentreOnlyInBuildMode) {
 
 TEST_F(CameraTest, TheWheelZoomsWithinFifteenAndTheStartFov) {
     Play();
-    Script().AtNextFrame().MoveTo({640, 360});  // the mouse shows itself
+    Script().AtNextFrame().MoveTo({640, 360});              // the mouse shows itself
     for (int i = 0; i < 80; ++i) Script().Wheel({0, 120});  // in, hard, for 80 frames
     Step(81);
     EXPECT_EQ(cam.camera->fieldOfView, 15);

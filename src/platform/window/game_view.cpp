@@ -4,8 +4,8 @@
 
 #include "platform/engine/time.h"
 #include "platform/input/input_system.h"
-#include "platform/window/window_backend.h"
 #include "platform/render/quality.h"
+#include "platform/window/window_backend.h"
 
 namespace ww {
 

@@ -1,8 +1,9 @@
 #include "platform/window/sdl_input.h"
-#include "platform/input/haptics.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/input/haptics.h"
 
 namespace ww {
 namespace {

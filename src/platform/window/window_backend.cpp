@@ -12,9 +12,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/render/quality.h"
 #include "platform/services/window_placement.h"
 #include "platform/window/ui_fonts.h"
-#include "platform/render/quality.h"
 
 namespace ww {
 namespace {
@@ -135,7 +135,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(std::string& error, int width
         error = "cannot start the interface renderer on this OpenGL context";
         return nullptr;
     }
-    QualitySettings::SetGraphicsTier(TierOf(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    QualitySettings::SetGraphicsTier(
+        TierOf(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
     Log::Info(std::string("window open on the ") + SDL_GetCurrentVideoDriver() +
               " video driver, OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return w;
