@@ -46,6 +46,11 @@ struct Click {
     int x = 0, y = 0;  // X11 pixels: origin at the top-left
 };
 
+// Clicks after which the camera glides to the building view (1.5 s).
+bool GlidesAfter(const Click& click) {
+    return std::string(click.what) == "build mode" || std::string(click.what) == "back";
+}
+
 class WindowBuildTest : public LevelBattleTest {
 protected:
     Click OnWidget(const char* what, const char* name) {
@@ -160,10 +165,15 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     Step(5);
     ASSERT_TRUE(UI::Click("Build"));
     StepSeconds(2);
-    clicks.push_back(OnLocation("b_meet_west"));
-    clicks.push_back(
-        OnWidget("the archer's card", "Battle UI/Troop menu/Cards/Normal troops/Card archername"));
-    clicks.push_back(OnWidget("buy", "Battle UI/Troop menu/Buy"));
+    // An archer beside each meeting road, so that whichever way the first
+    // enemies take, one of them is shot at.
+    for (const char* location : {"b_meet_west", "b_meet_east"}) {
+        if (clicks.size() > 2) clicks.push_back(OnWidget("back", "Battle UI/Troop menu/Return"));
+        clicks.push_back(OnLocation(location));
+        clicks.push_back(OnWidget("the archer's card",
+                                  "Battle UI/Troop menu/Cards/Normal troops/Card archername"));
+        clicks.push_back(OnWidget("buy", "Battle UI/Troop menu/Buy"));
+    }
 
     const auto dir =
         std::filesystem::temp_directory_path() / ("ww-window-build-" + std::to_string(getpid()));
@@ -184,8 +194,7 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
         const Click& c = clicks[i];
         script << "# " << c.what << "\n"
                << "xdotool mousemove --window \"$window\" " << c.x << " " << c.y
-               << " click 1\nsleep " << (i == 1 ? "3" : "1.5")
-               << "\n"  // the glide to the building view
+               << " click 1\nsleep " << (GlidesAfter(c) ? "3" : "1.5") << "\n"
                << SaveScreenCommand(shots / ("build-" + std::to_string(i + 1) + ".png"));
         // The coin count once the HUD shows, and once the archer is paid for.
         if (i == 0) script << RegionCommand(coinLabel, dir / "coins-before.ppm");
@@ -194,6 +203,13 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
             script << RegionCommand(kField, dir / ("field-" + std::to_string(i) + ".ppm"));
         if (i + 1 == clicks.size()) script << RegionCommand(coinLabel, dir / "coins-after.ppm");
     }
+    // Back out of the menu and build mode, play at 2x and let the archers
+    // shoot: the coin count follows the kills' pay.
+    script << "xdotool key --window \"$window\" Escape\nsleep 1\n"
+           << "xdotool key --window \"$window\" Escape\nsleep 1\n"
+           << "xdotool key --window \"$window\" 3\nsleep 35\n"
+           << RegionCommand(coinLabel, dir / "coins-after-kills.ppm")
+           << SaveScreenCommand(shots / "build-fighting.png");
     script << "kill -TERM $game\nwait $game\n";
     script.close();
 
@@ -205,7 +221,7 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     EXPECT_EQ(status, 0) << log;
     auto report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
     ASSERT_TRUE(report.is_object()) << Slurp(dir / "report.json") << log;
-    EXPECT_EQ(report["troops"]["archer"]["bought"], 1) << report.dump() << "\n"
+    EXPECT_EQ(report["troops"]["archer"]["bought"], 2) << report.dump() << "\n"
                                                        << log << "\nclicks:\n"
                                                        << Slurp(dir / "play.sh");
     EXPECT_LT(report["coins_spent"].get<int>(), 300 + 1) << report.dump();
@@ -217,6 +233,10 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
     EXPECT_GT(ShareUnlikeBackground(after), 0.01f) << "the coin count is drawn";
     EXPECT_EQ(before.size(), after.size());
     EXPECT_NE(before, after) << "the coin count on screen follows the purchase";
+    EXPECT_GT(report["enemies_killed"].get<int>(), 0) << report.dump();
+    const auto afterKills = ReadPlainPpm(dir / "coins-after-kills.ppm");
+    EXPECT_EQ(afterKills.size(), after.size());
+    EXPECT_NE(afterKills, after) << "the coin count on screen follows the kills";
     // Build mode shows the gold markers over the build spots.
     const int playingGold = GoldPixels(ReadPlainPpm(dir / "field-0.ppm"));
     const int buildingGold = GoldPixels(ReadPlainPpm(dir / "field-1.ppm"));
