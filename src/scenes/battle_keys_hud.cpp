@@ -16,13 +16,14 @@
 #include "platform/ui/ui.h"
 #include "profile/translated_text.h"
 #include "scenes/battle_pieces.h"
+#include "settings/key_map_panel.h"
 
 namespace ww {
 namespace {
 
 // Reference pixels (1920 x 1080 reference screen).
-constexpr Vec2 kHelpSize{1300, 780};
-constexpr float kHelpLineHeight = 56;
+constexpr Vec2 kHelpSize{1500, 1000};
+constexpr float kHelpLineHeight = 62;
 constexpr float kHelpTitleFont = 40;
 constexpr float kHelpLineFont = 28;
 
@@ -32,11 +33,9 @@ constexpr float kRingOuter = 4.2f;
 constexpr int kRingSegments = 24;
 constexpr Color kRingColor{1.0f, 0.85f, 0.2f, 1};
 
-// The overlay's lines, in order; each is a text key of data/Lang.
-const std::vector<std::string>& HelpLines() {
-    static const std::vector<std::string> lines = {"keyhelpback",  "keyhelppause", "keyhelpconfirm",
-                                                   "keyhelpspeed", "keyhelpbuild", "keyhelpcycle",
-                                                   "keyhelpwave",  "keyhelphelp",  "keyhelppad"};
+// The lines after the player's own keys: the fixed ones and the controller.
+const std::vector<std::string>& FixedHelpLines() {
+    static const std::vector<std::string> lines = {"keyhelpextras", "keyhelppad"};
     return lines;
 }
 
@@ -57,7 +56,19 @@ UIView* BuildKeyHelp(GameObject* canvas) {
     GameObject* panel = view->gameObject();
     float y = 60;
     HelpLine(panel, "Title", "keyhelptitle", y, kHelpTitleFont);
-    for (const std::string& key : HelpLines()) {
+    // One line per action with the key the player chose for it.
+    for (int i = 0; i < KeyMap::kActions; ++i) {
+        y += kHelpLineHeight;
+        auto* line =
+            UI::Create<Text>("Line " + std::string(kKeyActionTexts[std::size_t(i)]), panel);
+        line->GetComponent<RectLayout>()->Place({0.5f, 0}, {kHelpSize.x - 80, kHelpLineHeight},
+                                                {0, y});
+        line->fontSize = kHelpLineFont;
+        auto* help = line->gameObject()->AddComponent<KeyHelpLine>();
+        help->action = KeyAction(i);
+        help->descriptionKey = kKeyActionTexts[std::size_t(i)];
+    }
+    for (const std::string& key : FixedHelpLines()) {
         y += kHelpLineHeight + 10;
         HelpLine(panel, "Line " + key, key, y, kHelpLineFont);
     }

@@ -16,22 +16,31 @@ namespace {
 constexpr Vec2 kPanelSize{900, 760};
 constexpr float kFirstRow = 130, kRowStep = 56;
 
-// The text table's name of each action, in KeyAction order.
-constexpr std::array<const char*, KeyMap::kActions> kActionTexts = {
+}  // namespace
+
+const std::array<const char*, KeyMap::kActions> kKeyActionTexts = {
     "keyback",   "keypause", "keyconfirm",  "keyspeed1",   "keyspeed2",
     "keyspeed3", "keybuild", "keynextspot", "keynextwave", "keyhelp"};
 
-std::string Shown(Key key) {
-    std::string name(KeyName(key));
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
+namespace {
 
 void Translate(Text* label, const char* key) {
     label->gameObject()->AddComponent<TranslatedText>()->param = key;
 }
 
 }  // namespace
+
+std::string KeyLabel(Key key) {
+    std::string name(KeyName(key));
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+void KeyHelpLine::Refresh() {
+    if (auto* label = GetComponent<Text>())
+        label->text =
+            KeyLabel(KeyMap::KeyFor(action)) + ": " + LanguageManager::GetText(descriptionKey);
+}
 
 void KeyMapPanel::Start() {
     for (int i = 0; i < KeyMap::kActions; ++i)
@@ -69,7 +78,7 @@ void KeyMapPanel::Show() {
         Button* button = keyButtons[std::size_t(i)].get();
         if (!button || !button->label()) continue;
         button->label()->text = i == waitingFor_ ? LanguageManager::GetText("pressakey")
-                                                 : Shown(KeyMap::KeyFor(KeyAction(i)));
+                                                 : KeyLabel(KeyMap::KeyFor(KeyAction(i)));
     }
 }
 
@@ -83,7 +92,7 @@ GameObject* BuildKeyMapPanel(GameObject* canvas, GameObject* settingsPanel, Vec2
         const Vec2 row{0, kFirstRow + kRowStep * float(i)};
         Translate(UI::CreatePlaced<Text>("Key label " + std::to_string(i), panel, {0.5f, 0},
                                          {420, 48}, row + Vec2{-190, 0}),
-                  kActionTexts[std::size_t(i)]);
+                  kKeyActionTexts[std::size_t(i)]);
         Button* button = UI::CreateButton("Key " + std::to_string(i), panel, "");
         button->GetComponent<RectLayout>()->Place({0.5f, 0}, {260, 48}, row + Vec2{200, 0});
         keeper->keyButtons[std::size_t(i)] = button;

@@ -7,6 +7,7 @@
 // Widget names: "Keys" (the panel, opened with "Keys open" in the settings),
 // "Key <n>" the button of action n (KeyAction order), "Keys reset", "Keys close".
 #include <array>
+#include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -36,6 +37,24 @@ private:
     void StopWaiting();
     int waitingFor_ = -1;
 };
+
+// A line of the key help naming the player's key for an action: "B: Build
+// mode". It reads the key each time it is shown, so a key chosen in the
+// panel shows the next time the help opens.
+class KeyHelpLine : public Component {
+public:
+    KeyAction action = KeyAction::Back;
+    std::string descriptionKey;  // the action's text in data/Lang
+
+    void OnEnable() override { Refresh(); }
+    void Refresh();
+};
+
+// The text table's name of each action, in KeyAction order ("keybuild").
+extern const std::array<const char*, KeyMap::kActions> kKeyActionTexts;
+
+// The key as the panel and the help write it: "SPACE", "B".
+std::string KeyLabel(Key key);
 
 // The hidden panel on `canvas`, and the button on `settingsPanel` that opens it.
 GameObject* BuildKeyMapPanel(GameObject* canvas, GameObject* settingsPanel, Vec2 openAt);

@@ -348,6 +348,9 @@ TEST_F(BattleKeysTest, ARemappedKeyTakesTheActionAndSwapsWithItsHolder) {
     EXPECT_EQ(controller->state, GameController::PLAYING) << "the chosen key did nothing else";
     panel->SetActive(false);
 
+    Tap(Key::H);
+    EXPECT_EQ(UI::TextOf("Line keybuild").substr(0, 3), "F: ") << "the help names the new key";
+    Tap(Key::H);
     Tap(Key::B);
     EXPECT_EQ(controller->state, GameController::PLAYING) << "B is no longer build mode";
     Tap(Key::F);
