@@ -70,7 +70,7 @@ Routine MySound::PlayOnExtraSource() {
     chosen->Play();
     const int play = chosen->playCount();
     Ref<AudioSource> held = chosen;
-    co_await WaitForSeconds(chosen->clip.length);
+    co_await WaitForSeconds(Services::audio().ClipLength(chosen->clip));
     // A source that was taken for a later play meanwhile (it went quiet
     // before this wait was over, at a slow game speed) is left to that play.
     if (held && held->playCount() == play) held->SetEnabled(false);
@@ -105,7 +105,8 @@ void MySound::PlayOnDestroy() {
     awayFromOwner_ = true;
     SetKeepPlaying(true);
     if (isActiveAndEnabled())
-        returnRoutine_ = StartCoroutine(ReturnAfterDeathSound(main->clip.length));
+        returnRoutine_ =
+            StartCoroutine(ReturnAfterDeathSound(Services::audio().ClipLength(main->clip)));
 }
 
 Routine MySound::ReturnAfterDeathSound(float seconds) {

@@ -446,3 +446,31 @@ TEST_F(MySoundTest, ASoundOnTheOwnerItselfOutlivesTheOwnersDestruction) {
 
 }  // namespace
 }  // namespace ww
+
+namespace ww {
+namespace {
+
+// A backend whose sounds last longer than the scenes declare them (the
+// synthesised clips know their own lengths).
+class LongerSounds : public SilentAudio {
+public:
+    float ClipLength(const AudioClip& clip) override { return clip.length * 4; }
+};
+
+TEST_F(MySoundTest, AnExtraSourceWaitsForTheBackendsOwnLengthOfTheSound) {
+    Services::Install(std::make_unique<LongerSounds>());
+    MySound* sound = MakeSound(0.5f);  // sounds for 2 s
+    Step();
+    sound->Play();
+    sound->Play();  // the first still sounds: an extra source
+    ASSERT_EQ(sound->newSounds.size(), 1u);
+    AudioSource* extra = sound->newSounds[0].get();
+    ASSERT_NE(extra, nullptr);
+    StepSeconds(1);
+    EXPECT_TRUE(extra->enabled()) << "switched off at the declared half second";
+    StepSeconds(1.5f);
+    EXPECT_FALSE(extra->enabled()) << "kept after the sound's own two seconds";
+}
+
+}  // namespace
+}  // namespace ww

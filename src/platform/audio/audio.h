@@ -110,6 +110,10 @@ public:
     virtual ~AudioService() = default;
 
     virtual VoiceId StartVoice(const VoiceSettings& settings) = 0;
+    // How long `clip` sounds at pitch 1: a backend that makes its own sounds
+    // knows; otherwise the clip's declared length. Game code that waits for
+    // a sound to end (MySound) asks here, so it never cuts a sound short.
+    virtual float ClipLength(const AudioClip& clip) { return clip.length; }
     // Each of these does nothing for a voice that has ended or is unknown.
     virtual void StopVoice(VoiceId voice) = 0;
     virtual void SetVoicePitch(VoiceId voice, float pitch) = 0;

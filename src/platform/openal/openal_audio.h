@@ -83,6 +83,7 @@ public:
     std::size_t playingVoiceCount() const;
     // The synthesised length of a clip name in seconds (rendering it if needed).
     float ClipSeconds(const std::string& name);
+    float ClipLength(const AudioClip& clip) override { return ClipSeconds(clip.name); }
 
 private:
     struct Voice {
