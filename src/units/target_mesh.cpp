@@ -73,6 +73,7 @@ void TargetMesh::Createmesh() {
     if (!_mesh) return;  // not started yet: the arrays are ready, the mesh comes at Start
     _mesh->vertices = vertices;
     _mesh->triangles = triangles;
+    ++_mesh->revision;  // a drawer's copy of the old ring is out of date
     if (_filter) _filter->mesh = _mesh;
 }
 

@@ -105,7 +105,10 @@ TEST_F(TargetMeshTest, AScarecrowCircleKeepsItsSizeUnderAScaledParent) {
     Step();
     GameObject* scarecrow = GameObject::Create("Scarecrow");
     scarecrow->transform().localScale = {2, 4, 0.5f};
+    const std::uint32_t before = mesh->GetComponent<MeshFilter>()->mesh->revision;
     mesh->SetMesh(6, &scarecrow->transform(), Color::red(), {0, 0.1f, 0});
+    EXPECT_NE(mesh->GetComponent<MeshFilter>()->mesh->revision, before)
+        << "a rewritten ring tells the drawer its copy is out of date";
     EXPECT_EQ(mesh->transform().parent(), &scarecrow->transform());
     EXPECT_FLOAT_EQ(mesh->angle, 360);
     EXPECT_FLOAT_EQ(mesh->maxDistance, 6);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/render/render.h"
 
@@ -20,36 +19,10 @@ std::uint32_t PackColor(const Vec4& c) {
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
 }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
-    h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdull;
-}
-
-// A quick fingerprint of a block of plain data, 8 bytes at a time.
-std::uint64_t Fingerprint(const void* data, std::size_t bytes, std::uint64_t h) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = Mix(h, word);
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, p + i, bytes - i);
-    return Mix(h, tail ^ bytes);
-}
-
-std::uint64_t Fingerprint(const Mesh& mesh) {
-    std::uint64_t h = Fingerprint(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vec3), 1);
-    h = Fingerprint(mesh.triangles.data(), mesh.triangles.size() * sizeof(int), h);
-    return Fingerprint(mesh.colors.data(), mesh.colors.size() * sizeof(Color), h);
-}
-
-bool Stale(const Mesh& mesh, const std::shared_ptr<Mesh>& owner, const MeshCache::Entry& e,
-           std::uint64_t fingerprint) {
+bool Stale(const Mesh& mesh, const std::shared_ptr<Mesh>& owner, const MeshCache::Entry& e) {
     return e.owner.expired() || e.owner.lock() != owner || e.revision != mesh.revision ||
            e.vertices != mesh.vertices.size() || e.triangles != mesh.triangles.size() ||
-           e.colors != mesh.colors.size() || e.fingerprint != fingerprint;
+           e.colors != mesh.colors.size();
 }
 
 }  // namespace
@@ -72,13 +45,9 @@ MeshCache::~MeshCache() {
 
 const MeshCache::Entry& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     Entry& entry = entries_[mesh.get()];
-    if (entry.lastFrame != frame_ || !entry.buffer) {
-        std::uint64_t fingerprint = Fingerprint(*mesh);
-        if (!entry.buffer || Stale(*mesh, mesh, entry, fingerprint)) {
-            entry.owner = mesh;
-            entry.fingerprint = fingerprint;
-            Upload(*mesh, entry);
-        }
+    if (!entry.buffer || (entry.lastFrame != frame_ && Stale(*mesh, mesh, entry))) {
+        entry.owner = mesh;
+        Upload(*mesh, entry);
     }
     entry.lastFrame = frame_;
     return entry;

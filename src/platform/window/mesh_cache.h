@@ -2,10 +2,9 @@
 // The meshes the 3D view draws, each kept once in a GPU buffer as flat-shaded
 // triangles: three vertices of their own per face, with the face's normal and
 // the mesh's per-vertex colours (white without them). A mesh is known by its
-// address and renewed when its content changes: its revision, its sizes, or
-// (for code that rewrites vertices in place without bumping the revision, as
-// an animated range ring does) a fingerprint of its data, taken once a frame
-// per distinct mesh. A mesh not drawn for a few seconds leaves the GPU.
+// address and renewed when its content changes: its revision (which whoever
+// rewrites a drawn mesh bumps, render.h) or its sizes. A mesh not drawn for a
+// few seconds leaves the GPU.
 // Needs the GL context current; must die before it.
 #include <cstdint>
 #include <memory>
@@ -40,7 +39,6 @@ public:
         std::weak_ptr<Mesh> owner;
         std::uint32_t revision = 0;
         std::size_t vertices = 0, triangles = 0, colors = 0;
-        std::uint64_t fingerprint = 0;
         std::uint64_t lastFrame = 0;
     };
 
