@@ -179,12 +179,11 @@ TEST_F(WindowBuildTest, ClicksOnALocationACardAndBuyPlaceATroop) {
         std::filesystem::temp_directory_path() / ("ww-window-build-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream script(dir / "play.sh");
-    script << "#!/bin/sh\n"
-           << "'" << program << "' --level 1 --seed 3 --frames 100000000 --report json"
-           << " --data-dir '" << (dir / "save").string() << "' > '"
-           << (dir / "report.json").string() << "' 2> '" << (dir / "log.txt").string() << "' &\n"
-           << "game=$!\n"
-           << "window=$(timeout 60 xdotool search --sync --name Wallwatch | head -n 1)\n"
+    script << StartWindowCommand(
+                  program,
+                  "--level 1 --seed 3 --frames 100000000 --report json --data-dir '" +
+                      (dir / "save").string() + "'",
+                  dir / "report.json", dir / "log.txt")
            << "sleep 3\n";
     GameObject* coins = PointerEvents::FindByPath("Battle UI/Game/Coins/Amount");
     ASSERT_NE(coins, nullptr);
@@ -270,11 +269,8 @@ TEST_F(WindowBuildTest, AButtonIsHighlightedOnlyWhileThePointerIsOverIt) {
     std::filesystem::create_directories(dir);
     const auto pixels = dir / "pixels.txt";
     std::ofstream script(dir / "hover.sh");
-    script << "#!/bin/sh\n"
-           << "'" << program << "' --level 1 --seed 3 --frames 100000000 --data-dir '"
-           << (dir / "save").string() << "' > /dev/null 2>&1 &\n"
-           << "game=$!\n"
-           << "window=$(timeout 60 xdotool search --sync --name Wallwatch | head -n 1)\n"
+    script << StartWindowCommand(program, "--level 1 --seed 3 --frames 100000000 --data-dir '" +
+                                              (dir / "save").string() + "'")
            << "sleep 3\n";
     // Away, over the button, away again: a colour each time, at the button.
     for (const Click& pointer : {empty, start, empty})
@@ -347,11 +343,8 @@ TEST_P(MainMenuWindowTest, ButtonsShowTheirLabelsOnScreen) {
     std::ofstream(dir / "save" / "window.txt")
         << "wallwatch-window 1\n0 0 " << size.width << " " << size.height << "\n";
     std::ofstream script(dir / "menu.sh");
-    script << "#!/bin/sh\n"
-           << "'" << program << "' --frames 100000000 --data-dir '" << (dir / "save").string()
-           << "' > /dev/null 2>&1 &\n"
-           << "game=$!\n"
-           << "timeout 60 xdotool search --sync --name Wallwatch > /dev/null\n"
+    script << StartWindowCommand(program,
+                                 "--frames 100000000 --data-dir '" + (dir / "save").string() + "'")
            << "sleep 3\n"
            << SaveScreenCommand(ScreenshotFolder(program) / ("main-menu-" + tag + ".png"));
     for (std::size_t i = 0; i < buttons.size(); ++i)

@@ -79,12 +79,10 @@ TEST_F(WindowKeysTest, KeysPlayLevelOneFromTheMenuToItsEndScreen) {
     std::filesystem::create_directories(dir);
     const auto log = dir / "log.txt";
     std::ofstream script(dir / "play.sh");
-    script << "#!/bin/sh\n"
-           << "'" << program << "' --seed 3 --fast-forward " << kStepsPerFrame
-           << " --report json --data-dir '" << (dir / "save").string() << "' > '"
-           << (dir / "report.json").string() << "' 2> '" << log.string() << "' &\n"
-           << "game=$!\n"
-           << "window=$(timeout 60 xdotool search --sync --name Wallwatch | head -n 1)\n"
+    script << StartWindowCommand(program,
+                                 "--seed 3 --fast-forward " + std::to_string(kStepsPerFrame) +
+                                     " --report json --data-dir '" + (dir / "save").string() + "'",
+                                 dir / "report.json", log)
            << "key() { xdotool key --window \"$window\" \"$1\"; sleep 0.7; }\n"
            << "sleep 2\n"
            << "key Return\nsleep 2\n"  // the menu's Play, then the loading screen

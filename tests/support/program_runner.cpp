@@ -172,6 +172,16 @@ RunResult RunningProgram::Wait(std::chrono::seconds limit) {
     return r;
 }
 
+std::string StartWindowCommand(const std::string& program, const std::string& args,
+                               const std::filesystem::path& output,
+                               const std::filesystem::path& errors) {
+    auto into = [](const std::filesystem::path& path) {
+        return path.empty() ? std::string("/dev/null") : "'" + path.string() + "'";
+    };
+    return "#!/bin/sh\n'" + program + "' " + args + " > " + into(output) + " 2> " + into(errors) +
+           " &\ngame=$!\nwindow=$(timeout 60 xdotool search --sync --name Wallwatch | head -n 1)\n";
+}
+
 std::string WhyNoWindowRun(const char* program, const std::string& tools) {
     if (!program) return "WALLWATCH_PROGRAM is not set";
     std::istringstream names(tools);

@@ -33,6 +33,14 @@ std::vector<PrintedLogLine> PrintedLogLines(const std::string& output);
 // headless, with no window for the pointer to find.
 std::string WhyNoWindowRun(const char* program, const std::string& tools);
 
+// The first lines of a window test's shell script: `program` started with
+// `args` in the background (stdout into `output`, stderr into `errors`;
+// an empty path discards it), then `$game` is its process and `$window` its
+// X window, found once it is open.
+std::string StartWindowCommand(const std::string& program, const std::string& args,
+                               const std::filesystem::path& output = {},
+                               const std::filesystem::path& errors = {});
+
 // `prefix` goes before the program (a virtual display, a cleared environment).
 RunResult RunProgram(const std::string& args, const std::string& prefix = "");
 
